@@ -1,0 +1,141 @@
+#pragma once
+// The text console of the installer: an 80 x 25 grid of code page 437 cells
+// that is the truth, with a text window, attributes, cursor and keyboard in
+// the manner of a DOS C library's console functions. A Display shows the grid
+// (terminal or test grid), a Keyboard delivers BIOS key words, a Process
+// takes standard output and the exit.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace console {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Row-major, [row - 1][column - 1] for screen coordinates from 1.
+using Grid = std::array<std::array<Cell, kColumns>, kRows>;
+
+enum class CursorShape : std::uint8_t { Hidden = 0, Solid = 1, Normal = 2 };
+
+// A snapshot of the console; every field 8 bits. Window in screen
+// coordinates, cursor relative to the window.
+struct ConsoleState {
+    std::uint8_t winleft = 1, wintop = 1, winright = kColumns, winbottom = kRows;
+    std::uint8_t attribute = 0x07;
+    std::uint8_t normattr = 0x07;
+    std::uint8_t currmode = 3;  // 80 x 25 colour text
+    std::uint8_t screenheight = kRows, screenwidth = kColumns;
+    std::uint8_t curx = 1, cury = 1;
+    friend bool operator==(const ConsoleState&, const ConsoleState&) = default;
+};
+
+// Where the cursor shows on the whole screen, for a Display.
+struct CursorView {
+    int column = 1, row = 1;  // screen coordinates
+    CursorShape shape = CursorShape::Normal;
+};
+
+class Display {
+  public:
+    virtual ~Display() = default;
+    // Shows the grid and the cursor; called before every wait and at exit.
+    virtual void Present(const Grid& grid, const CursorView& cursor) = 0;
+    virtual void Bell() = 0;
+};
+
+class Keyboard {
+  public:
+    virtual ~Keyboard() = default;
+    // Waits (without spinning) for a key and takes it: scan code << 8 | character.
+    virtual std::uint16_t WaitKey() = 0;
+    // True when a key is waiting; does not take it.
+    virtual bool KeyWaiting() = 0;
+    virtual void Delay(int milliseconds) = 0;
+};
+
+class Process {
+  public:
+    virtual ~Process() = default;
+    virtual void WriteStdout(std::string_view bytes) = 0;
+    [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+class Console {
+  public:
+    // The grid starts as `initial` with the start-up attribute `normattr`.
+    Console(Display& display, Keyboard& keyboard, Process& process, const Grid& initial = {},
+            std::uint8_t normattr = 0x07);
+
+    // 1. Active window in screen coordinates; cursor to its (1, 1). A rectangle
+    //    off the screen or inverted is ignored.
+    void Window(int left, int top, int right, int bottom);
+    // 2.
+    void TextAttr(std::uint8_t attribute);
+    void NormVideo();
+    // 3, 4.
+    void ClrScr();
+    void ClrEol();
+    // 5. Characters with LF, CR, BEL and BS as control characters; printf-style
+    //    %d %s %c with widths and %.Ns.
+    void PutCh(std::uint8_t ch);
+    void CPuts(std::string_view text);
+    void CPrintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // 6, 7. Window-relative; a position outside the window is ignored.
+    void GotoXY(int column, int row);
+    int WhereX() const;
+    int WhereY() const;
+    // 8. Screen rectangles; buffers hold character, attribute per cell, row by row.
+    void GetText(int left, int top, int right, int bottom, std::uint8_t* buffer) const;
+    void PutText(int left, int top, int right, int bottom, const std::uint8_t* buffer);
+    void MoveText(int left, int top, int right, int bottom, int destleft, int desttop);
+    // 9. Within the window, blank rows in the current attribute.
+    void InsLine();
+    void DelLine();
+    // 10.
+    ConsoleState GetTextInfo() const;
+    // 11.
+    void SetCursorType(CursorShape shape);
+    // 12, 13. Waiting presents the screen first.
+    std::uint16_t GetKey();
+    bool KeyWaiting();
+    void Delay(int milliseconds);
+    // 14.
+    void WriteStdout(std::string_view bytes);
+    [[noreturn]] void Exit(int code);
+
+    const Grid& Screen() const { return grid_; }
+    CursorShape Cursor() const { return shape_; }
+    void Present();
+
+  private:
+    Display& display_;
+    Keyboard& keyboard_;
+    Process& process_;
+    Grid grid_;
+    ConsoleState state_;
+    CursorShape shape_ = CursorShape::Normal;
+};
+
+// The console every element of the installer draws on; set by the program's
+// start or by a test.
+Console& Active();
+class UseConsole {
+  public:
+    explicit UseConsole(Console& console);
+    ~UseConsole();
+    UseConsole(const UseConsole&) = delete;
+    UseConsole& operator=(const UseConsole&) = delete;
+
+  private:
+    Console* previous_;
+};
+
+}  // namespace console
