@@ -1,0 +1,205 @@
+#include "stopwatch/time_keeper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "framework/time_of_day.h"
+
+namespace {
+
+using fw::DosTime;
+
+std::string Shown(const TTimeKeeper& k) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{k.Hour}, unsigned{k.Minute},
+                  unsigned{k.Second});
+    return text;
+}
+
+class TimeKeeperTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fw::InstallHostClock(&clock_); }
+    void TearDown() override { fw::InstallHostClock(nullptr); }
+
+    // Starts the keeper at `at` after setting the preset from `entry`.
+    void StartAt(const DosTime& at, const char* entry = "000000", bool forward = true) {
+        ASSERT_TRUE(keeper_.ParseEntry(entry));
+        keeper_.Forward = forward;
+        clock_.Set(at);
+        keeper_.Start();
+    }
+    // Lets `ms` pass in 50 ms ticks, as the frame's timer would.
+    void TickFor(std::int64_t ms) {
+        for (std::int64_t t = 0; t < ms; t += 50) {
+            clock_.AdvanceMillis(50);
+            keeper_.Update();
+        }
+    }
+
+    fw::ScriptedClock clock_;
+    TTimeKeeper keeper_;
+};
+
+TEST(TotalSecondsTest, NoSixteenBitWrap) {
+    EXPECT_EQ(TotalSeconds(0, 0, 0), 0);
+    EXPECT_EQ(TotalSeconds(19, 0, 0), 68400);
+    EXPECT_EQ(TotalSeconds(23, 59, 59), 86399);
+}
+
+TEST_F(TimeKeeperTest, ResetShowsZeroCountingUp) {
+    keeper_.Reset();
+    EXPECT_EQ(Shown(keeper_), "00:00:00");
+    EXPECT_TRUE(keeper_.Forward);
+    EXPECT_FALSE(keeper_.Started);
+    EXPECT_FALSE(keeper_.Running);
+}
+
+TEST_F(TimeKeeperTest, ParseEntryAcceptsOnlyValidTimes) {
+    struct Case {
+        const char* entry;
+        bool accepted;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"235959", true, "23:59:59"},
+        {"000000", true, "00:00:00"},
+        {"195959", true, "19:59:59"},
+        {"1234567", true, "12:34:56"},  // beyond the sixth character nothing counts
+        {"240000", false, ""},
+        {"300000", false, ""},
+        {"126000", false, ""},
+        {"120060", false, ""},
+        {"12a000", false, ""},
+        {"12345", false, ""},  // the terminator stands in sixth place
+        {"", false, ""},
+        {" 12345", false, ""},
+        {"\xe4"
+         "12345",
+         false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        TTimeKeeper k;
+        k.Reset();
+        ASSERT_TRUE(k.ParseEntry("010203"));
+        k.Forward = false;
+        EXPECT_EQ(k.ParseEntry(c.entry), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(Shown(k), c.shown);
+            EXPECT_EQ(k.PresetTotal, TotalSeconds(k.Hour, k.Minute, k.Second));
+        } else {
+            EXPECT_EQ(Shown(k), "01:02:03");
+            EXPECT_EQ(k.PresetTotal, 3723);
+        }
+        EXPECT_FALSE(k.Forward);  // the direction is the caller's business
+    }
+    TTimeKeeper k;
+    EXPECT_FALSE(k.ParseEntry(nullptr));
+}
+
+TEST_F(TimeKeeperTest, CountsFromThePresetAndWrapsAtADay) {
+    struct Case {
+        const char* preset;
+        bool forward;
+        DosTime start;
+        int seconds;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"000005", false, {12, 0, 0, 30}, 5, "00:00:00"},
+        {"000005", false, {12, 0, 0, 30}, 6, "23:59:59"},
+        {"001000", false, {8, 0, 0, 0}, 1, "00:09:59"},
+        {"001000", false, {8, 0, 0, 0}, 601, "23:59:59"},
+        {"235958", true, {12, 0, 0, 50}, 2, "00:00:00"},
+        {"000000", true, {23, 59, 30, 0}, 60, "00:01:00"},  // across midnight
+        {"000000", true, {10, 0, 0, 0}, 3661, "01:01:01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.preset << (c.forward ? " up " : " down ") << c.seconds);
+        keeper_ = TTimeKeeper{};
+        keeper_.Reset();
+        StartAt(c.start, c.preset, c.forward);
+        TickFor(c.seconds * 1000LL);
+        EXPECT_EQ(Shown(keeper_), c.shown);
+        EXPECT_EQ(keeper_.ValueTotal, TotalSeconds(keeper_.Hour, keeper_.Minute, keeper_.Second));
+    }
+}
+
+TEST_F(TimeKeeperTest, RecomputesOnlyNearTheStartFraction) {
+    struct Case {
+        std::uint16_t start_hundredths;
+        std::uint16_t now_hundredths;
+        bool recomputed;
+    };
+    const Case cases[] = {
+        {95, 85, false}, {95, 86, true}, {95, 99, true}, {95, 0, false},  // no wrap at 100
+        {3, 0, true},    {3, 12, true},  {3, 13, false}, {3, 99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start_hundredths << " at " << c.now_hundredths);
+        keeper_ = TTimeKeeper{};
+        keeper_.Reset();
+        StartAt({10, 0, 0, c.start_hundredths});
+        clock_.Set({10, 0, 5, c.now_hundredths});
+        keeper_.Update();
+        EXPECT_EQ(Shown(keeper_), c.recomputed ? "00:00:05" : "00:00:00");
+    }
+}
+
+TEST_F(TimeKeeperTest, OneRecomputationPerWindow) {
+    keeper_.Reset();
+    StartAt({10, 0, 0, 50});
+    clock_.Set({10, 0, 3, 50});
+    keeper_.Update();
+    EXPECT_EQ(Shown(keeper_), "00:00:03");
+    // No tick fell outside the window since, so the same window still counts as done.
+    clock_.Set({10, 0, 9, 55});
+    keeper_.Update();
+    EXPECT_EQ(Shown(keeper_), "00:00:03");
+    clock_.Set({10, 0, 10, 20});
+    keeper_.Update();
+    clock_.Set({10, 0, 11, 50});
+    keeper_.Update();
+    EXPECT_EQ(Shown(keeper_), "00:00:11");
+}
+
+TEST_F(TimeKeeperTest, PauseFreezesTheDisplayButNotTheCount) {
+    keeper_.Reset();
+    StartAt({9, 0, 0, 0});
+    TickFor(10'000);
+    EXPECT_EQ(Shown(keeper_), "00:00:10");
+    keeper_.Pause();
+    EXPECT_TRUE(keeper_.Started);
+    TickFor(20'000);
+    EXPECT_EQ(Shown(keeper_), "00:00:10");
+    keeper_.Resume();
+    TickFor(1'000);
+    EXPECT_EQ(Shown(keeper_), "00:00:31");
+}
+
+TEST_F(TimeKeeperTest, PresetWhileRunningStopsAtOnce) {
+    keeper_.Reset();
+    StartAt({9, 0, 0, 0});
+    TickFor(5'000);
+    ASSERT_TRUE(keeper_.ParseEntry("000500"));
+    EXPECT_FALSE(keeper_.Started);
+    EXPECT_FALSE(keeper_.Running);
+    EXPECT_EQ(Shown(keeper_), "00:05:00");
+    TickFor(3'000);
+    EXPECT_EQ(Shown(keeper_), "00:05:00");
+}
+
+TEST_F(TimeKeeperTest, DirectionChangeKeepsPresetAndStart) {
+    keeper_.Reset();
+    StartAt({9, 0, 0, 0}, "001000", false);
+    TickFor(5'000);
+    EXPECT_EQ(Shown(keeper_), "00:09:55");
+    keeper_.Forward = true;
+    TickFor(1'000);
+    EXPECT_EQ(Shown(keeper_), "00:10:06");
+}
+
+}  // namespace
