@@ -64,8 +64,12 @@ class Keyboard {
 class Process {
   public:
     virtual ~Process() = default;
+    // True when standard output is the screen (not redirected): then the
+    // console writes it at the cursor, as DOS does, instead of WriteStdout.
+    virtual bool StdoutIsScreen() { return false; }
     virtual void WriteStdout(std::string_view bytes) = 0;
-    [[noreturn]] virtual void Exit(int code) = 0;
+    // Ends the process; `last` is the screen as it was shown last.
+    [[noreturn]] virtual void Exit(int code, const Grid& last) = 0;
 };
 
 class Console {
@@ -92,10 +96,12 @@ class Console {
     void GotoXY(int column, int row);
     int WhereX() const;
     int WhereY() const;
-    // 8. Screen rectangles; buffers hold character, attribute per cell, row by row.
-    void GetText(int left, int top, int right, int bottom, std::uint8_t* buffer) const;
-    void PutText(int left, int top, int right, int bottom, const std::uint8_t* buffer);
-    void MoveText(int left, int top, int right, int bottom, int destleft, int desttop);
+    // 8. Screen rectangles; buffers hold character, attribute per cell, row by
+    //    row, (right - left + 1) * (bottom - top + 1) * 2 bytes. A rectangle
+    //    that is not wholly on the screen, or inverted, is refused (false).
+    bool GetText(int left, int top, int right, int bottom, std::uint8_t* buffer) const;
+    bool PutText(int left, int top, int right, int bottom, const std::uint8_t* buffer);
+    bool MoveText(int left, int top, int right, int bottom, int destleft, int desttop);
     // 9. Within the window, blank rows in the current attribute.
     void InsLine();
     void DelLine();
@@ -107,8 +113,11 @@ class Console {
     std::uint16_t GetKey();
     bool KeyWaiting();
     void Delay(int milliseconds);
-    // 14.
+    // 14. On the screen, standard output goes at the cursor over the whole
+    //    screen (as the BIOS teletype does: cell attributes stay, LF is a
+    //    line end, the screen scrolls); redirected, it goes to the process.
     void WriteStdout(std::string_view bytes);
+    // Presents the screen and ends the process.
     [[noreturn]] void Exit(int code);
 
     const Grid& Screen() const { return grid_; }
@@ -116,11 +125,20 @@ class Console {
     void Present();
 
   private:
+    int Width() const { return state_.winright - state_.winleft + 1; }
+    int Height() const { return state_.winbottom - state_.wintop + 1; }
+    Cell& At(int column, int row) { return grid_[row - 1][column - 1]; }
+    void Scroll(int left, int top, int right, int bottom, int shift, std::uint8_t attr);
+    void Teletype(std::uint8_t ch);
+
     Display& display_;
     Keyboard& keyboard_;
     Process& process_;
     Grid grid_;
     ConsoleState state_;
+    // Cursor in screen coordinates: standard output on the screen can leave
+    // it outside the window.
+    int column_ = 1, row_ = 1;
     CursorShape shape_ = CursorShape::Normal;
 };
 

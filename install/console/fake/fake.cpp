@@ -1,0 +1,80 @@
+#include "console/fake/fake.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/cp437.h"
+
+namespace console::fake {
+
+namespace {
+
+std::string Glyphs(const Grid& grid, int row, int from, int to) {
+    std::string out;
+    for (int column = from; column <= to; ++column)
+        cp437::AppendUtf8(out, cp437::Glyph(grid[row - 1][column - 1].ch));
+    return out;
+}
+
+std::string Trimmed(const Grid& grid, int row) {
+    int right = kColumns;
+    while (right > 0 && grid[row - 1][right - 1].ch == ' ') --right;
+    return Glyphs(grid, row, 1, right);
+}
+
+}  // namespace
+
+std::string ScreenText(const Grid& grid) {
+    std::string out;
+    for (int row = 1; row <= kRows; ++row) out += Trimmed(grid, row) + '\n';
+    return out;
+}
+
+void Display::Present(const Grid& grid, const CursorView& view) {
+    ++presentations;
+    last = grid;
+    cursor = view;
+}
+
+void Keyboard::Push(std::uint16_t key, long at_ms) {
+    keys_.push_back({key, at_ms});
+}
+
+std::uint16_t Keyboard::WaitKey() {
+    if (keys_.empty()) {
+        std::fputs("fake keyboard: WaitKey with no key scripted\n", stderr);
+        std::abort();
+    }
+    const Scripted next = keys_.front();
+    keys_.pop_front();
+    if (next.at > now_) now_ = next.at;
+    return next.key;
+}
+
+bool Keyboard::KeyWaiting() {
+    return !keys_.empty() && keys_.front().at <= now_;
+}
+
+void Keyboard::Delay(int milliseconds) {
+    if (milliseconds > 0) now_ += milliseconds;
+}
+
+void Process::Exit(int code, const Grid& last) {
+    const std::string text = ScreenText(last) + "--- stdout ---\n" + cp437::ToUtf8(out);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+Machine::Machine(const Grid& initial, std::uint8_t normattr)
+    : console(display, keyboard, process, initial, normattr), use_(console) {}
+
+std::string Machine::Row(int row) const {
+    return Trimmed(console.Screen(), row);
+}
+
+std::string Machine::Text(int row, int from, int to) const {
+    return Glyphs(console.Screen(), row, from, to);
+}
+
+}  // namespace console::fake

@@ -1,0 +1,94 @@
+#pragma once
+// The console without a terminal, for tests: a Display that keeps what was
+// presented, a scripted Keyboard on a virtual clock, and a Process that
+// records standard output.
+//
+// Use:
+//   console::fake::Machine pc;             // 80 x 25 blanks in 0x07, active
+//   pc.keyboard.Push(console::key::Enter);  // at once
+//   pc.keyboard.Push('j', 800);             // becomes waiting after 800 ms
+//   run_the_element();                      // draws on console::Active()
+//   EXPECT_EQ(pc.Row(13), " Verbindung ...");
+//
+// Delay does not sleep: it advances the keyboard's clock (Elapsed()). A
+// WaitKey with no key scripted is a broken test: it prints the screen and
+// aborts. Exit writes the screen's rows (UTF-8, trailing blanks cut), a
+// line "--- stdout ---" and the recorded standard output to stderr, then
+// ends the process with the code, so a death test can match both:
+//   EXPECT_EXIT(fatal_error(msg), ::testing::ExitedWithCode(3),
+//               "FEHLER\\.\\.\\.(.|\n)*--- stdout ---\n...the message");
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace console::fake {
+
+// The screen's text rows as UTF-8, trailing blanks cut, one per line.
+std::string ScreenText(const Grid& grid);
+
+class Display final : public console::Display {
+  public:
+    void Present(const Grid& grid, const CursorView& cursor) override;
+    void Bell() override { ++bells; }
+
+    int presentations = 0;
+    int bells = 0;
+    Grid last{};  // the grid as last presented
+    CursorView cursor{};
+};
+
+class Keyboard final : public console::Keyboard {
+  public:
+    // Scripts a key that is waiting from `at_ms` on the virtual clock.
+    void Push(std::uint16_t key, long at_ms = 0);
+    std::uint16_t WaitKey() override;
+    bool KeyWaiting() override;
+    void Delay(int milliseconds) override;
+
+    long Elapsed() const { return now_; }  // total waiting, in ms
+    std::size_t Left() const { return keys_.size(); }
+
+  private:
+    struct Scripted {
+        std::uint16_t key;
+        long at;
+    };
+    std::deque<Scripted> keys_;
+    long now_ = 0;
+};
+
+class Process final : public console::Process {
+  public:
+    bool StdoutIsScreen() override { return stdout_is_screen; }
+    void WriteStdout(std::string_view bytes) override { out.append(bytes); }
+    [[noreturn]] void Exit(int code, const Grid& last) override;
+
+    bool stdout_is_screen = false;  // true: output lands on the grid instead
+    std::string out;                // CP 437 bytes
+};
+
+// All three, a console over them, and that console made the active one.
+class Machine {
+  public:
+    explicit Machine(const Grid& initial = {}, std::uint8_t normattr = 0x07);
+
+    // Row `row` (1-25) of the screen as UTF-8, trailing blanks cut.
+    std::string Row(int row) const;
+    // Characters of `row`, columns from..to, as UTF-8 (nothing cut).
+    std::string Text(int row, int from, int to) const;
+    const Cell& At(int column, int row) const { return console.Screen()[row - 1][column - 1]; }
+
+    Display display;
+    Keyboard keyboard;
+    Process process;
+    console::Console console;
+
+  private:
+    UseConsole use_;
+};
+
+}  // namespace console::fake
