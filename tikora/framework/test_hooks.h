@@ -1,0 +1,59 @@
+#pragma once
+// Seams for tests: message boxes and modal dialogs answered by script,
+// failing timers, and the event loop run for a while. Programs never call these.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/dialog.h"
+#include "framework/window.h"
+
+namespace fw::testing {
+
+struct ShownBox {
+    std::string Text;
+    std::string Caption;
+    unsigned Style = 0;
+    Window* Owner = nullptr;
+};
+
+// While alive, message boxes are not shown: each takes the next answer
+// (IDOK once the answers run out) and is recorded.
+class MessageBoxScript {
+  public:
+    explicit MessageBoxScript(std::vector<int> answers = {});
+    ~MessageBoxScript();
+    MessageBoxScript(const MessageBoxScript&) = delete;
+    MessageBoxScript& operator=(const MessageBoxScript&) = delete;
+    const std::vector<ShownBox>& Shown() const;
+};
+
+// While alive, each modal dialog runs the next step once its window exists
+// and its set-up ran; the step may press buttons, type, select. A dialog
+// still open after its step, or one without a step, ends with IDCANCEL.
+class DialogScript {
+  public:
+    explicit DialogScript(std::vector<std::function<void(Dialog&)>> steps);
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+    int Opened() const;  // modal dialogs seen so far
+};
+
+// The next `count` SetTimer calls fail; -1: every call until reset with 0.
+void FailTimers(int count);
+
+// Runs the host event loop for `ms` milliseconds (timers fire, pending paints
+// and deletions happen); 0: only what is already queued.
+void ProcessEvents(int ms = 0);
+
+// The texts of popup `index` of the window's menu, window list included
+// ("-" for a separator), and whether a command is enabled.
+std::vector<std::string> MenuTexts(Window& window, int index);
+bool MenuCommandEnabled(Window& window, int command);
+// Chooses a menu command as the user would (false if it is not in the menu
+// or is disabled).
+bool ChooseMenuCommand(Window& window, int command);
+
+}  // namespace fw::testing

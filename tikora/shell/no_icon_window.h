@@ -1,0 +1,34 @@
+#pragma once
+// The base of every clock window: window class "NoIconWindow" (black
+// background, no class icon, so a minimised clock paints its own small form)
+// and the operation Tick through which the frame drives it every 50 ms.
+
+#include <cstdint>
+
+#include "framework/window.h"
+
+namespace tikora {
+
+class TNoIconWindow : public fw::Window {
+  public:
+    TNoIconWindow(fw::Window* parent, const char* title);
+
+    const char* GetClassName() const override;
+    void GetWindowClass(fw::WindowClass& wc) const override;
+
+    // Called by the frame every 50 ms; does nothing here.
+    virtual void Tick();
+};
+
+// The time of day as DOS function 2Ch gives it.
+void ReadTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
+              std::uint16_t& hundredths);
+
+// Timer id 0 every 50 ms on `window`; while no timer is free, the Retry/Cancel
+// box "kein Zeitgeber verfügbar". Cancel posts the quit message.
+void StartTimer(fw::Window& window);
+
+// Waits for the next second of the system clock and sets it with hundredths 0.
+void AlignSystemSecond();
+
+}  // namespace tikora
