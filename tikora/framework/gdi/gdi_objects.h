@@ -1,0 +1,59 @@
+#pragma once
+// The objects behind the handles. Only this layer's .cpp files see them.
+
+#include <QFont>
+#include <QImage>
+#include <QPen>
+#include <optional>
+
+#include "framework/gdi/gdi.h"
+
+namespace fw {
+
+struct Surface::Impl {
+    QImage image;
+    RECT dirty{};
+    void Touch(const RECT& r);
+};
+
+Surface::Impl& ImplOf(Surface& surface);
+
+// Counts how many contexts an object is selected into; deletion waits for 0.
+class Selectable {
+  public:
+    int selections = 0;
+    bool stock = false;
+};
+
+class Pen : public Selectable {
+  public:
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF colour = 0;
+};
+
+class Font : public Selectable {
+  public:
+    QFont font;
+};
+
+class Bitmap : public Selectable {
+  public:
+    QImage image;
+};
+
+class DeviceContext {
+  public:
+    enum class Kind { SurfaceDc, Memory, Information };
+    Kind kind = Kind::Information;
+    Surface* surface = nullptr;  // SurfaceDc only
+    HPEN pen = nullptr;
+    HFONT font = nullptr;
+    HBITMAP bitmap = nullptr;  // Memory only
+    COLORREF text_colour = RGB(0, 0, 0);
+    COLORREF bk_colour = RGB(255, 255, 255);
+    int bk_mode = OPAQUE;
+    POINT position{};
+};
+
+}  // namespace fw
