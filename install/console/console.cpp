@@ -193,7 +193,20 @@ std::uint16_t Console::GetKey() {
     return keyboard_.WaitKey();
 }
 
+std::uint8_t Console::GetCh() {
+    if (pending_scan_ >= 0) {
+        const auto scan = static_cast<std::uint8_t>(pending_scan_);
+        pending_scan_ = -1;
+        return scan;
+    }
+    const std::uint16_t word = GetKey();
+    const auto ch = static_cast<std::uint8_t>(word & 0xFF);
+    if (ch == 0) pending_scan_ = word >> 8;
+    return ch;
+}
+
 bool Console::KeyWaiting() {
+    if (pending_scan_ >= 0) return true;
     Present();
     return keyboard_.KeyWaiting();
 }

@@ -111,6 +111,9 @@ class Console {
     void SetCursorType(CursorShape shape);
     // 12, 13. Waiting presents the screen first.
     std::uint16_t GetKey();
+    // A character without echo, as DOS's getch: a key without a character
+    // gives 0 and then its scan code on the next call.
+    std::uint8_t GetCh();
     bool KeyWaiting();
     void Delay(int milliseconds);
     // 14. On the screen, standard output goes at the cursor over the whole
@@ -140,6 +143,7 @@ class Console {
     // it outside the window.
     int column_ = 1, row_ = 1;
     CursorShape shape_ = CursorShape::Normal;
+    int pending_scan_ = -1;  // second half of an extended key for GetCh
 };
 
 // The console every element of the installer draws on; set by the program's
