@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace stopwatch;
+
 class ClockGuard {
   public:
     ClockGuard() { fw::InstallHostClock(&clock); }

@@ -2,6 +2,8 @@
 
 #include "stopwatch/time_keeper.h"
 
+namespace stopwatch {
+
 std::string EntryErrorText(const char* entry) {
     std::string text;
     for (int i = 0; i < 6; ++i) {
@@ -10,3 +12,5 @@ std::string EntryErrorText(const char* entry) {
     }
     return text + " Fehler!";
 }
+
+}  // namespace stopwatch

@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace stopwatch {
+
 // `entry` holds at least seven characters, as the keypad fills them.
 std::string EntryErrorText(const char* entry);
+
+}  // namespace stopwatch

@@ -2,6 +2,7 @@
 
 #include "framework/time_of_day.h"
 
+namespace stopwatch {
 namespace {
 
 constexpr std::int32_t kDay = 86400;
@@ -117,3 +118,5 @@ void TTimeKeeper::Show(std::int32_t total) {
     Minute = static_cast<std::uint16_t>((total - 3600 * Hour) / 60);
     Second = static_cast<std::uint16_t>(total - 3600 * Hour - 60 * Minute);
 }
+
+}  // namespace stopwatch

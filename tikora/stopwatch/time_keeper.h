@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace stopwatch {
+
 // hour*3600 + minute*60 + second, formed in 32 bits (hour*3600 passes 65535 from hour 19).
 std::int32_t TotalSeconds(std::uint16_t hour, std::uint16_t minute, std::uint16_t second);
 
@@ -57,3 +59,5 @@ class TTimeKeeper {
     std::int32_t Elapsed();
     void Show(std::int32_t total);
 };
+
+}  // namespace stopwatch

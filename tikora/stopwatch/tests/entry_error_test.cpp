@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace stopwatch;
+
 TEST(EntryErrorTextTest, MarksEveryFailingCharacter) {
     struct Case {
         char entry[7];

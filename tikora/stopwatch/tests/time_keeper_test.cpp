@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace stopwatch;
+
 using fw::DosTime;
 
 std::string Shown(const TTimeKeeper& k) {

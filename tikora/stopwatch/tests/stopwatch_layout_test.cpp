@@ -1,0 +1,37 @@
+#include "stopwatch/stopwatch_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace stopwatch;
+
+TEST(StopwatchLayoutTest, CellsByTenthsOfTheWidth) {
+    struct Case {
+        std::uint16_t w, h;
+        // hours tens, hours units, colon, minutes tens, minutes units, colon, seconds tens, units
+        std::array<int, 8> x;
+        int y, font_height, font_width;
+    };
+    const Case cases[] = {
+        {190, 70, {19, 38, 57, 76, 95, 114, 133, 152}, 35, 23, 15},
+        {188, 71, {26, 44, 62, 80, 98, 116, 134, 152}, 36, 23, 15},  // t = 18, rest on the left
+        {9, 2, {9, 9, 9, 9, 9, 9, 9, 9}, 1, 0, 0},  // tiny: the font mapper picks a height
+    };
+    const Cell left_to_right[] = {kHourTens,    kHourUnits,   kColonHourMin, kMinuteTens,
+                                  kMinuteUnits, kColonMinSec, kSecondTens,   kSecondUnits};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const StopwatchLayout layout = ComputeLayout(c.w, c.h);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(layout.Cells[left_to_right[i]],
+                      (CellPos{static_cast<std::int16_t>(c.x[i]), static_cast<std::int16_t>(c.y)}))
+                << "cell " << i;
+        }
+        EXPECT_EQ(layout.TextRow, c.h / 2);
+        EXPECT_EQ(layout.FontHeight, c.font_height);
+        EXPECT_EQ(layout.FontWidth, c.font_width);
+    }
+}
+
+}  // namespace
