@@ -1,0 +1,25 @@
+#include "install/textui/cursor.h"
+
+#include "install/console/console.h"
+
+namespace textui {
+
+namespace {
+std::uint8_t cursor_memory = 0;
+}
+
+void set_cursor(std::uint8_t shape) {
+    if (shape == 1 || shape == 2) cursor_memory = shape;
+    const std::uint8_t shown = shape >= 3 ? cursor_memory : shape;
+    console::Active().SetCursorType(static_cast<console::CursorShape>(shown));
+}
+
+std::uint8_t remembered_cursor_shape() {
+    return cursor_memory;
+}
+
+void forget_cursor_shape() {
+    cursor_memory = 0;
+}
+
+}  // namespace textui

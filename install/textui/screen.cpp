@@ -1,0 +1,73 @@
+#include "install/textui/screen.h"
+
+#include <string>
+
+#include "install/console/console.h"
+#include "install/textui/console_state.h"
+#include "install/textui/cursor.h"
+#include "install/textui/layout.h"
+
+namespace textui {
+
+namespace {
+
+// Characters of a status text that fit: column 1 stays blank, column 80 free.
+constexpr std::size_t kStatusWidth = 78;
+constexpr int kScrollStepMs = 400;
+
+void select_row(int row) {
+    console::Active().Window(1, row, 80, row);
+}
+
+}  // namespace
+
+void show_title(std::string_view text) {
+    console::Console& con = console::Active();
+    const console_state caller = take_console_state();
+    select_row(title_row);
+    con.TextAttr(title_attribute);
+    con.ClrScr();
+    con.GotoXY((80 - static_cast<int>(text.size())) / 2, 1);
+    con.CPuts(text);
+    restore_console_state(caller);
+}
+
+void show_status(std::string_view text) {
+    console::Console& con = console::Active();
+    const console_state caller = take_console_state();
+    select_row(status_row);
+    con.TextAttr(title_attribute);
+    con.ClrScr();
+    con.PutCh(' ');
+    if (text.size() < kStatusWidth) {
+        con.CPuts(text);
+    } else {
+        con.CPuts(text.substr(0, kStatusWidth));
+        // Moving the cells keeps each step to one row shift and one new cell.
+        for (std::size_t next = kStatusWidth; next < text.size() && !con.KeyWaiting(); ++next) {
+            con.Window(caller.winleft, caller.wintop, caller.winright, caller.winbottom);
+            con.GotoXY(caller.curx, caller.cury);
+            set_cursor(3);
+            con.Delay(kScrollStepMs);
+            set_cursor(0);
+            select_row(status_row);
+            con.MoveText(3, status_row, 79, status_row, 2, status_row);
+            con.GotoXY(79, 1);
+            con.PutCh(static_cast<std::uint8_t>(text[next]));
+        }
+    }
+    restore_console_state(caller);
+}
+
+void paint_background() {
+    console::Console& con = console::Active();
+    const console_state caller = take_console_state();
+    con.Window(1, title_row + 1, 80, status_row);
+    con.TextAttr(shade_attribute);
+    const std::string shade(static_cast<std::size_t>(status_row - title_row - 1) * 80,
+                            static_cast<char>(shade_character));
+    con.CPuts(shade);
+    restore_console_state(caller);
+}
+
+}  // namespace textui

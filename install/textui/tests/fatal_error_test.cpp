@@ -1,0 +1,67 @@
+#include "install/textui/fatal_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "install/console/cp437.h"
+#include "install/console/fake/fake.h"
+#include "install/textui/box.h"
+#include "install/textui/tests/screen_check.h"
+
+namespace textui {
+namespace {
+
+// Reports what the user would have seen at the exit, for the parent to match.
+class ReportingProcess final : public console::Process {
+  public:
+    explicit ReportingProcess(const console::fake::Display& display) : display_(display) {}
+    void WriteStdout(std::string_view bytes) override { out_.append(bytes); }
+    [[noreturn]] void Exit(int code, const console::Grid& last) override {
+        std::string report = "row1=[" + check::cells(last, 1, 1, 80) + "]";
+        bool row1_colour = true, rest_plain = true;
+        for (int column = 1; column <= 80; ++column) {
+            row1_colour = row1_colour && last[0][column - 1].attr == 0x1F;
+            for (int row = 2; row <= 25; ++row) {
+                const console::Cell& cell = last[row - 1][column - 1];
+                rest_plain = rest_plain && cell.ch == ' ' && cell.attr == 0x07;
+            }
+        }
+        report += row1_colour ? " row1-white-on-blue" : " row1-other-colour";
+        report += rest_plain ? " rest-cleared" : " rest-not-cleared";
+        report += " bells=" + std::to_string(display_.bells);
+        report += display_.cursor.shape == console::CursorShape::Normal ? " cursor=normal"
+                                                                        : " cursor=other";
+        report += " stdout=[" + out_ + "]\n";
+        std::fwrite(report.data(), 1, report.size(), stderr);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
+
+  private:
+    const console::fake::Display& display_;
+    std::string out_;
+};
+
+void fail_with_boxes_open(std::string_view message) {
+    console::fake::Display display;
+    console::fake::Keyboard keyboard;
+    ReportingProcess process(display);
+    console::Console con(display, keyboard, process, check::patterned_grid(), 0x07);
+    console::UseConsole use(con);
+    con.SetCursorType(console::CursorShape::Hidden);
+    box_handle outer = open_box(5, 5, 60, 20, frame_attribute);
+    box_handle inner = open_text_box(0, 0, "inside", 0x4F);
+    fatal_error(message);
+}
+
+TEST(FatalErrorDeathTest, ShowsTheBannerRingsNineTimesPrintsTheMessageAndExits3) {
+    EXPECT_EXIT(fail_with_boxes_open("... falscher Parameter"), ::testing::ExitedWithCode(3),
+                "^row1=\\[FEHLER\\.\\.\\. {71}\\] row1-white-on-blue rest-cleared bells=9 "
+                "cursor=normal stdout=\\[\\.\\.\\. falscher Parameter\n\\]\n$");
+}
+
+}  // namespace
+}  // namespace textui
