@@ -1,0 +1,113 @@
+#include "console/dos/program.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace dos {
+namespace {
+
+Error SpawnError(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            return Error::FileNotFound;
+        case EACCES:
+        case EPERM:
+            return Error::AccessDenied;
+        case ENOMEM:
+        case EAGAIN:
+        case E2BIG:
+            return Error::InsufficientMemory;
+        default:
+            return Error::InvalidFormat;
+    }
+}
+
+std::string_view NameOf(std::string_view entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// The host environment under the call's variables; drives the call does not
+// name must not leak in from the host.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view entry(*e);
+        const auto name = NameOf(entry);
+        if (name.starts_with("TEMPOLINO_DRIVE_")) continue;
+        const bool replaced =
+            std::any_of(overrides.begin(), overrides.end(),
+                        [name](const std::string& o) { return NameOf(o) == name; });
+        if (!replaced) env.emplace_back(entry);
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitTail(std::string_view tail) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : tail) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+Result<ExitStatus> HostRunner::Run(const ProgramCall& call) {
+    std::vector<std::string> args{call.host_program.string()};
+    args.insert(args.end(), call.arguments.begin(), call.arguments.end());
+    std::vector<std::string> env = ChildEnvironment(call.environment);
+    auto argv = Pointers(args);
+    auto envp = Pointers(env);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!call.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, call.directory.c_str());
+    pid_t pid = 0;
+    const int err =
+        posix_spawn(&pid, call.host_program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) return SpawnError(err);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return Error::InvalidFormat;
+    if (WIFEXITED(status))
+        return ExitStatus{Termination::Normal, static_cast<std::uint8_t>(WEXITSTATUS(status))};
+    const int sig = WTERMSIG(status);
+    if (sig == SIGINT) return ExitStatus{Termination::CtrlC, 0};
+    return ExitStatus{Termination::CriticalError, static_cast<std::uint8_t>(sig)};
+}
+
+Result<ExitStatus> ScriptedRunner::Run(const ProgramCall& call) {
+    calls_.push_back(call);
+    if (answers_.empty()) return Error::FileNotFound;
+    auto answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+}  // namespace dos

@@ -1,0 +1,111 @@
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+
+#include "console/dos/internal.h"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+void PackTime(std::time_t t, std::uint16_t& time, std::uint16_t& date) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    if (tm.tm_year < 80) {  // DOS dates start in 1980
+        time = 0;
+        date = 1 << 5 | 1;
+        return;
+    }
+    time = static_cast<std::uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+    date = static_cast<std::uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+}
+
+FindData::Entry MakeEntry(const std::string& name, const struct stat& st) {
+    FindData::Entry e{};
+    e.name = name;
+    if (S_ISDIR(st.st_mode)) {
+        e.attrib = attr::kDirectory;
+    } else {
+        e.attrib = attr::kArchive;
+        if ((st.st_mode & 0222) == 0) e.attrib |= attr::kReadOnly;
+        e.size = static_cast<std::uint32_t>(std::min<off_t>(st.st_size, UINT32_MAX));
+    }
+    PackTime(st.st_mtime, e.time, e.date);
+    return e;
+}
+
+bool Wanted(std::uint8_t attrib, std::uint8_t mask) {
+    const std::uint8_t special = attr::kHidden | attr::kSystem | attr::kDirectory;
+    return (attrib & special & ~mask) == 0;
+}
+
+}  // namespace
+
+Error Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindData& found) {
+    found = FindData{};
+    auto normal = Normalise(pattern, Context(), Wildcards::InLastName);
+    if (!normal) return normal.error();
+    if (normal->components.empty()) return Error::FileNotFound;
+    const std::string mask = normal->components.back();
+    DosPath dir = *normal;
+    dir.components.pop_back();
+    auto r = Resolve(dir.Text(), false, Wildcards::Refused, false);
+    if (!r) return r.error() == Error::FileNotFound ? Error::PathNotFound : r.error();
+    if (!r->IsDirectory()) return Error::PathNotFound;
+    // Drives carry no volume label.
+    if (attributes == attr::kVolume) return Error::NoMoreFiles;
+
+    std::error_code ec;
+    const fs::path root = fs::canonical(machine_.drives[r->path.drive]->root, ec);
+    std::vector<FindData::Entry> entries;
+    if (!dir.components.empty() && (attributes & attr::kDirectory)) {
+        for (const char* dots : {".", ".."})
+            if (MatchesPattern(dots, mask)) entries.push_back(MakeEntry(dots, r->st));
+    }
+    DIR* d = nullptr;
+    for (;;) {
+        d = opendir(r->host.c_str());
+        if (d) break;
+        bool retry;
+        const Error e = DeviceError(errno, r->path.drive, false, retry);
+        if (!retry) return e;
+    }
+    while (const dirent* e = readdir(d)) {
+        const std::string host = e->d_name;
+        if (host == "." || host == "..") continue;
+        const auto name = HostNameToDos(host);
+        if (!name || !MatchesPattern(*name, mask)) continue;
+        const fs::path real = fs::canonical(r->host / host, ec);
+        if (ec || !Inside(root, real)) continue;  // links out of the drive stay invisible
+        struct stat st;
+        if (stat(real.c_str(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        auto entry = MakeEntry(*name, st);
+        if (Wanted(entry.attrib, attributes)) entries.push_back(std::move(entry));
+    }
+    closedir(d);
+    // Host directories have no stable order; sorted names stand in for it.
+    std::sort(entries.begin() + (entries.size() && entries[0].name == "." ? 2 : 0), entries.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    std::reverse(entries.begin(), entries.end());
+    found.pending = std::move(entries);
+    return FindNext(found);
+}
+
+Error Dos::FindNext(FindData& found) {
+    if (found.pending.empty()) return Error::NoMoreFiles;
+    auto e = std::move(found.pending.back());
+    found.pending.pop_back();
+    found.attrib = e.attrib;
+    found.time = e.time;
+    found.date = e.date;
+    found.size = e.size;
+    found.name = std::move(e.name);
+    return Error::None;
+}
+
+}  // namespace dos
