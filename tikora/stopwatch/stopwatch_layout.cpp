@@ -4,14 +4,14 @@ namespace stopwatch {
 
 StopwatchLayout ComputeLayout(std::uint16_t width, std::uint16_t height) {
     // Steps of a tenth of the width, counted back from the right edge.
-    static constexpr std::array<int, kCellCount> kStepsFromRight = {4, 7, 2, 3, 5, 6, 8, 9};
+    static constexpr std::array<int, kPosCount> kStepsFromRight = {4, 7, 2, 3, 5, 6, 8, 9};
     StopwatchLayout layout;
     layout.TextRow = static_cast<std::uint16_t>(height / 2);
     layout.FontHeight = height / 3;
     layout.FontWidth = width / 12;
     const int t = width / 10;
     const auto y = static_cast<std::int16_t>(height - height / 2);
-    for (int c = 0; c < kCellCount; ++c) {
+    for (int c = 0; c < kPosCount; ++c) {
         layout.Cells[c] = {static_cast<std::int16_t>(width - kStepsFromRight[c] * t), y};
     }
     return layout;

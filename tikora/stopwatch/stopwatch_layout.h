@@ -9,15 +9,15 @@ namespace stopwatch {
 
 // Character cells in the window's order of positions.
 enum Cell : int {
-    kColonMinSec,
-    kColonHourMin,
-    kSecondUnits,
-    kSecondTens,
-    kMinuteUnits,
-    kMinuteTens,
-    kHourUnits,
-    kHourTens,
-    kCellCount
+    kPosColonMinSec,
+    kPosColonHourMin,
+    kPosSecondUnits,
+    kPosSecondTens,
+    kPosMinuteUnits,
+    kPosMinuteTens,
+    kPosHourUnits,
+    kPosHourTens,
+    kPosCount
 };
 
 struct CellPos {
@@ -28,7 +28,7 @@ struct CellPos {
 
 struct StopwatchLayout {
     std::uint16_t TextRow = 0;
-    std::array<CellPos, kCellCount> Cells{};
+    std::array<CellPos, kPosCount> Cells{};
     int FontHeight = 0;  // client height div 3; 0 lets the font mapper choose
     int FontWidth = 0;   // client width div 12
 };

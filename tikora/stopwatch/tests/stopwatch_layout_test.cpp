@@ -18,8 +18,9 @@ TEST(StopwatchLayoutTest, CellsByTenthsOfTheWidth) {
         {188, 71, {26, 44, 62, 80, 98, 116, 134, 152}, 36, 23, 15},  // t = 18, rest on the left
         {9, 2, {9, 9, 9, 9, 9, 9, 9, 9}, 1, 0, 0},  // tiny: the font mapper picks a height
     };
-    const Cell left_to_right[] = {kHourTens,    kHourUnits,   kColonHourMin, kMinuteTens,
-                                  kMinuteUnits, kColonMinSec, kSecondTens,   kSecondUnits};
+    const Cell left_to_right[] = {kPosHourTens,   kPosHourUnits,   kPosColonHourMin,
+                                  kPosMinuteTens, kPosMinuteUnits, kPosColonMinSec,
+                                  kPosSecondTens, kPosSecondUnits};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
         const StopwatchLayout layout = ComputeLayout(c.w, c.h);

@@ -1,0 +1,135 @@
+#include "stopwatch/set_stopwatch_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/application.h"
+#include "framework/test_hooks.h"
+
+namespace {
+
+using namespace stopwatch;
+
+constexpr int kEdit = 300;
+constexpr int kForward = 267;
+constexpr int kBackward = 268;
+
+void Press(fw::Dialog& d, const std::string& digits) {
+    for (char c : digits) d.PressButton(256 + (c - '0'));
+}
+
+struct Outcome {
+    int result = 0;
+    EntryText entry{};
+    bool forward = true;
+};
+
+// Runs the keypad once with `step` as the user, from a buffer that shows
+// whether anything reached it.
+Outcome Run(fw::Application& app, std::function<void(fw::Dialog&)> step) {
+    Outcome out;
+    out.entry = {'x', 'x', 'x', 'x', 'x', 'x', '\0'};
+    out.forward = true;
+    fw::testing::DialogScript script({std::move(step)});
+    out.result =
+        app.ExecDialog(new TSetStopwatchDialog(nullptr, "Uhr_Stellen", out.entry, out.forward));
+    return out;
+}
+
+std::string Text(const EntryText& entry) {
+    return std::string(entry.data());
+}
+
+class SetStopwatchDialogTest : public ::testing::Test {
+  protected:
+    fw::Application app_{"UHR"};
+};
+
+TEST_F(SetStopwatchDialogTest, DigitsFillTheFieldUpToSix) {
+    struct Case {
+        const char* typed_by_hand;
+        std::string pressed;
+        const char* field;
+        const char* entry;  // after OK
+    };
+    const Case cases[] = {
+        {"", "1234567", "123457", "123457"},
+        {"", "0", "0", "0"},
+        {"", "", "", ""},
+        {"12345678", "", "12345678", "123456"},
+        {"12345678", "9", "123459", "123459"},
+        {"1:2", "3", "1:23", "1:23"},
+        {"ä1234567", "9", "ä12349",
+         "\xe4"
+         "12349"},                           // characters, not bytes
+        {"€12345", "", "€12345", "?12345"},  // no single ANSI byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed_by_hand << " + " << c.pressed);
+        std::string field;
+        const Outcome out = Run(app_, [&](fw::Dialog& d) {
+            if (*c.typed_by_hand != '\0') d.SetDlgItemText(kEdit, c.typed_by_hand);
+            Press(d, c.pressed);
+            field = d.GetDlgItemText(kEdit);
+            d.PressButton(fw::IDOK);
+        });
+        EXPECT_EQ(out.result, fw::IDOK);
+        EXPECT_EQ(field, c.field);
+        EXPECT_EQ(Text(out.entry), c.entry);
+        EXPECT_EQ(out.entry[6], '\0');
+    }
+}
+
+TEST_F(SetStopwatchDialogTest, DirectionReachesTheCallerOnlyOnOk) {
+    struct Case {
+        int radio;
+        int button;
+        int result;
+        bool forward;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {kBackward, fw::IDOK, fw::IDOK, false, "12"},
+        {kForward, fw::IDOK, fw::IDOK, true, "12"},
+        {kBackward, fw::IDCANCEL, fw::IDCANCEL, true, "xxxxxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radio << " then " << c.button);
+        const Outcome out = Run(app_, [&](fw::Dialog& d) {
+            Press(d, "12");
+            d.PressButton(c.radio);
+            d.PressButton(c.button);
+        });
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.forward, c.forward);
+        EXPECT_EQ(Text(out.entry), c.entry);
+    }
+    const Outcome escaped = Run(app_, [](fw::Dialog& d) {
+        d.PressButton(kBackward);
+        d.PressEscape();
+    });
+    EXPECT_EQ(escaped.result, fw::IDCANCEL);
+    EXPECT_EQ(Text(escaped.entry), "xxxxxx");
+}
+
+TEST_F(SetStopwatchDialogTest, EveryOpeningStartsEmptyCountingUp) {
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        bool checked_forward = false, checked_backward = true;
+        std::string field = "?";
+        Run(app_, [&](fw::Dialog& d) {
+            field = d.GetDlgItemText(kEdit);
+            checked_forward = d.IsDlgButtonChecked(kForward);
+            checked_backward = d.IsDlgButtonChecked(kBackward);
+            Press(d, "99");
+            d.PressButton(kBackward);
+            d.PressButton(fw::IDCANCEL);
+        });
+        EXPECT_EQ(field, "");
+        EXPECT_TRUE(checked_forward);
+        EXPECT_FALSE(checked_backward);
+    }
+}
+
+}  // namespace
