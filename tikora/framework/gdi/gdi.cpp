@@ -61,9 +61,6 @@ bool SensibleSize(std::int64_t width, std::int64_t height) {
            width * height <= kMaxPixels;
 }
 
-QRgb ToRgb(COLORREF c) {
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 QColor ToColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -73,7 +70,7 @@ QColor ToColor(COLORREF c) {
 QString FamilyFor(std::uint8_t pitch_and_family) {
     switch (pitch_and_family & 0xF0) {
         case FF_ROMAN:
-            return QStringLiteral("serif");
+            return QString();  // the serif hint alone finds a Roman face
         case FF_SWISS:
             return QStringLiteral("sans-serif");
         case FF_MODERN:

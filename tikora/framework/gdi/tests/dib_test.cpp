@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QImage>
+#include <vector>
+
+#include "framework/gdi/gdi.h"
+#include "framework/gdi/qt_access.h"
+
+namespace fw {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void Put16(Bytes& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+// The header block as a file holds it: header, then the colour table.
+Bytes Info(int width, int height, int bits, const std::vector<COLORREF>& table,
+           std::uint32_t compression = BI_RGB, std::uint32_t header_size = 40) {
+    Bytes out;
+    Put32(out, header_size);
+    Put32(out, static_cast<std::uint32_t>(width));
+    Put32(out, static_cast<std::uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, static_cast<std::uint16_t>(bits));
+    Put32(out, compression);
+    for (int i = 0; i < 5; ++i) Put32(out, 0);
+    for (COLORREF c : table) {
+        out.push_back(static_cast<std::uint8_t>(GetBValue(c)));
+        out.push_back(static_cast<std::uint8_t>(GetGValue(c)));
+        out.push_back(static_cast<std::uint8_t>(GetRValue(c)));
+        out.push_back(0);
+    }
+    return out;
+}
+
+constexpr COLORREF K = RGB(0, 0, 0), R = RGB(255, 0, 0), G = RGB(0, 255, 0), B = RGB(0, 0, 255),
+                   W = RGB(255, 255, 255);
+
+std::vector<COLORREF> Table(int entries) {
+    std::vector<COLORREF> table(static_cast<std::size_t>(entries), K);
+    if (entries == 0) return table;
+    table[0] = W;
+    table[1] = R;
+    if (entries > 2) table[2] = G, table[3] = B;
+    if (entries > 200) table[200] = G;
+    return table;
+}
+
+struct DibCase {
+    const char* name;
+    int width;
+    int height;  // negative: rows top-down
+    int bits;
+    int entries;
+    Bytes rows;                    // as stored, padded to 4 bytes
+    std::vector<COLORREF> pixels;  // top row first
+};
+void PrintTo(const DibCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DibDecoding : public ::testing::TestWithParam<DibCase> {};
+
+TEST_P(DibDecoding, GivesThePixelsOfTheTable) {
+    const DibCase& c = GetParam();
+    const GdiCounts start = LiveGdiCounts();
+    const Bytes info = Info(c.width, c.height, c.bits, Table(c.entries));
+    HBITMAP bitmap = CreateDIBitmap(nullptr, info, CBM_INIT, c.rows, DIB_RGB_COLORS);
+    ASSERT_NE(bitmap, nullptr) << c.name;
+    BITMAP size;
+    ASSERT_TRUE(GetObject(bitmap, size));
+    EXPECT_EQ(size.bmWidth, c.width);
+    EXPECT_EQ(size.bmHeight, std::abs(c.height));
+    const QImage& image = ImageOf(bitmap);
+    for (int i = 0; i < static_cast<int>(c.pixels.size()); ++i) {
+        const QRgb p = image.pixel(i % c.width, i / c.width);
+        EXPECT_EQ(RGB(qRed(p), qGreen(p), qBlue(p)), c.pixels[i]) << c.name << " pixel " << i;
+    }
+    DeleteObject(bitmap);
+    EXPECT_EQ(LiveGdiCounts(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, DibDecoding,
+    ::testing::Values(
+        // 1 bit: bottom row 0b101 -> R W R, top row 0b010 -> W R W; rows padded to 4 bytes.
+        DibCase{"1bpp", 3, 2, 1, 2, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}, {W, R, W, R, W, R}},
+        // 4 bits: high nibble first; bottom row 1 2 3, top row 3 0 1.
+        DibCase{"4bpp", 3, 2, 4, 16, {0x12, 0x30, 0, 0, 0x30, 0x10, 0, 0}, {B, W, R, R, G, B}},
+        DibCase{"8bpp", 2, 2, 8, 256, {200, 1, 0, 0, 3, 9, 0, 0}, {B, K, G, R}},
+        DibCase{"8bpp top-down", 2, -2, 8, 256, {200, 1, 0, 0, 3, 9, 0, 0}, {G, R, B, K}},
+        // 24 bits: blue, green, red per pixel.
+        DibCase{"24bpp", 1, 2, 24, 0, {255, 0, 0, 0, 0, 0, 255, 0}, {R, B}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(DibRefusal, BadHeadersTablesAndPixelDataGiveNull) {
+    const Bytes pixels(64, 0);
+    const Bytes good = Info(2, 2, 4, Table(16));
+    ASSERT_NE(good.size(), 0u);
+    const GdiCounts start = LiveGdiCounts();
+    struct Case {
+        const char* what;
+        Bytes info;
+        Bytes bits;
+        std::uint32_t usage;
+    };
+    const Case cases[] = {
+        {"header cut short", Bytes(good.begin(), good.begin() + 39), pixels, DIB_RGB_COLORS},
+        {"colour table cut short", Bytes(good.begin(), good.end() - 1), pixels, DIB_RGB_COLORS},
+        {"pixel rows cut short", good, Bytes(7, 0), DIB_RGB_COLORS},
+        {"16 bits per pixel", Info(2, 2, 16, {}), pixels, DIB_RGB_COLORS},
+        {"32 bits per pixel", Info(2, 2, 32, {}), pixels, DIB_RGB_COLORS},
+        {"run-length encoded", Info(2, 2, 8, Table(256), 1), pixels, DIB_RGB_COLORS},
+        {"OS/2 header", Info(2, 2, 4, Table(16), BI_RGB, 12), pixels, DIB_RGB_COLORS},
+        {"header larger than block", Info(2, 2, 4, {}, BI_RGB, 2000), pixels, DIB_RGB_COLORS},
+        {"zero width", Info(0, 2, 4, Table(16)), pixels, DIB_RGB_COLORS},
+        {"zero height", Info(2, 0, 4, Table(16)), pixels, DIB_RGB_COLORS},
+        {"absurd size", Info(30000, 30000, 1, Table(2)), pixels, DIB_RGB_COLORS},
+        {"palette indices", good, pixels, DIB_PAL_COLORS},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CreateDIBitmap(nullptr, c.info, CBM_INIT, c.bits, c.usage), nullptr) << c.what;
+    EXPECT_EQ(LiveGdiCounts(), start);
+}
+
+TEST(DibRefusal, WithoutInitTheBitmapIsBlackAndNoPixelsAreRead) {
+    HBITMAP bitmap = CreateDIBitmap(nullptr, Info(3, 3, 8, Table(256)), 0, {}, DIB_RGB_COLORS);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(ImageOf(bitmap).pixel(2, 2), qRgb(0, 0, 0));
+    DeleteObject(bitmap);
+}
+
+TEST(DibRefusal, RowBytesArePaddedToFour) {
+    EXPECT_EQ(DibRowBytes(1, 1), 4u);
+    EXPECT_EQ(DibRowBytes(33, 1), 8u);
+    EXPECT_EQ(DibRowBytes(9, 4), 8u);
+    EXPECT_EQ(DibRowBytes(5, 24), 16u);
+    EXPECT_EQ(DibRowBytes(0, 8), 0u);
+}
+
+}  // namespace
+}  // namespace fw

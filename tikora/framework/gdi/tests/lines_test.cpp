@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <algorithm>
+#include <string>
+
+#include "framework/gdi/gdi.h"
+#include "surface_fixture.h"
+
+namespace fw {
+namespace {
+
+using testing::SurfaceTest;
+
+TEST_F(SurfaceTest, ThinLineCoversBothEnds) {
+    Line(1, RGB(255, 255, 255), {2, 4}, {6, 4});
+    for (int x = 2; x <= 6; ++x) EXPECT_EQ(surface.Pixel(x, 4), RGB(255, 255, 255)) << x;
+    EXPECT_EQ(surface.Pixel(1, 4), 0u);
+    EXPECT_EQ(surface.Pixel(7, 4), 0u);
+    EXPECT_EQ(surface.Pixel(4, 3), 0u);
+}
+
+TEST_F(SurfaceTest, LinesContinueFromTheCurrentPosition) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    HPEN old = SelectObject(dc, pen);
+    EXPECT_EQ(MoveTo(dc, 1, 1), (POINT{0, 0}));
+    LineTo(dc, 10, 1);
+    LineTo(dc, 10, 9);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    EXPECT_EQ(surface.Pixel(5, 1), RGB(0, 255, 0));
+    EXPECT_EQ(surface.Pixel(10, 5), RGB(0, 255, 0));
+    EXPECT_EQ(MoveTo(dc, 0, 0), (POINT{10, 9}));
+}
+
+TEST_F(SurfaceTest, NullPenDrawsNothingButMoves) {
+    HPEN pen = CreatePen(PS_NULL, 3, RGB(255, 255, 255));
+    HPEN old = SelectObject(dc, pen);
+    MoveTo(dc, 1, 1);
+    EXPECT_TRUE(LineTo(dc, 9, 9));
+    EXPECT_EQ(MoveTo(dc, 0, 0), (POINT{9, 9}));
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    EXPECT_TRUE(Lit().empty());
+}
+
+struct Stroke {
+    int width;
+    POINT from;
+    POINT to;
+};
+void PrintTo(const Stroke& c, std::ostream* os) {
+    *os << "width " << c.width;
+}
+
+class RedrawInBlack : public SurfaceTest, public ::testing::WithParamInterface<Stroke> {};
+
+// Hands are erased by drawing them again in black: nothing may be left over.
+TEST_P(RedrawInBlack, LeavesNothing) {
+    const Stroke s = GetParam();
+    Line(s.width, RGB(127, 255, 255), s.from, s.to);
+    EXPECT_FALSE(Lit().empty());
+    Line(s.width, RGB(0, 0, 0), s.from, s.to);
+    EXPECT_TRUE(Lit().empty()) << "width " << s.width << " left " << Lit().size() << " pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Strokes, RedrawInBlack,
+                         ::testing::Values(Stroke{1, {8, 8}, {14, 3}}, Stroke{2, {8, 8}, {1, 13}},
+                                           Stroke{3, {8, 8}, {8, 1}}, Stroke{3, {8, 8}, {3, 11}},
+                                           Stroke{4, {1, 1}, {15, 1}}, Stroke{6, {8, 8}, {8, 8}},
+                                           Stroke{2, {0, 0}, {0, 0}}, Stroke{5, {-3, 4}, {20, 9}}),
+                         [](const auto& info) {
+                             return "width" + std::to_string(info.param.width) + "_" +
+                                    std::to_string(info.index);
+                         });
+
+class RoundDot : public SurfaceTest, public ::testing::WithParamInterface<int> {};
+
+// A zero-length line with a wide pen is a disc of the pen's width.
+TEST_P(RoundDot, IsADiscOfThePenWidth) {
+    const int width = GetParam();
+    Line(width, RGB(0, 0, 255), {8, 8}, {8, 8});
+    const auto lit = Lit();
+    ASSERT_FALSE(lit.empty());
+    const auto [min_x, max_x] =
+        std::minmax_element(lit.begin(), lit.end(), [](POINT a, POINT b) { return a.x < b.x; });
+    const auto [min_y, max_y] =
+        std::minmax_element(lit.begin(), lit.end(), [](POINT a, POINT b) { return a.y < b.y; });
+    const int across = max_x->x - min_x->x + 1;
+    const int down = max_y->y - min_y->y + 1;
+    EXPECT_EQ(across, down);
+    EXPECT_GE(across, width - 1);
+    EXPECT_LE(across, width + 1);
+    EXPECT_EQ(surface.Pixel(8, 8), RGB(0, 0, 255));
+    if (width >= 5) {
+        // Round, not square: the corners of the bounding box stay dark.
+        EXPECT_LT(static_cast<int>(lit.size()), across * down);
+        EXPECT_EQ(surface.Pixel(min_x->x, min_y->y), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RoundDot, ::testing::Values(2, 3, 6));
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "framework/gdi/gdi.h"
+#include "framework/gdi/qt_access.h"
+#include "surface_fixture.h"
+
+namespace fw {
+namespace {
+
+LOGFONT Describe(int height, int width, int weight, std::uint8_t family, const char* face = "") {
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfWeight = weight;
+    lf.lfPitchAndFamily = family;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return lf;
+}
+
+// The stopwatch's digit font: bold, Roman family, no face name.
+LOGFONT DigitFont() {
+    return Describe(23, 15, FW_BOLD, FF_ROMAN);
+}
+
+class TextTest : public testing::SurfaceTest {
+  protected:
+    TextTest() : SurfaceTest(60, 40) {}
+    void SetUp() override {
+        SurfaceTest::SetUp();
+        font = CreateFontIndirect(DigitFont());
+        old_font = SelectObject(dc, font);
+    }
+    void TearDown() override {
+        SelectObject(dc, old_font);
+        DeleteObject(font);
+        SurfaceTest::TearDown();
+    }
+    void Text(COLORREF colour, int x, int y, const char* text) {
+        SetTextColor(dc, colour);
+        TextOut(dc, x, y, text);
+    }
+    HFONT font = nullptr;
+    HFONT old_font = nullptr;
+};
+
+class RedrawTextInBlack : public TextTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RedrawTextInBlack, LeavesNothing) {
+    SetBkMode(dc, TRANSPARENT);
+    Text(RGB(0, 255, 0), 5, 5, GetParam());
+    EXPECT_FALSE(Lit().empty());
+    Text(RGB(0, 0, 0), 5, 5, GetParam());
+    EXPECT_TRUE(Lit().empty()) << '"' << GetParam() << "\" left " << Lit().size() << " pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Digits, RedrawTextInBlack,
+                         ::testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":",
+                                           "Ortszeit"),
+                         [](const auto& info) {
+                             return info.param == std::string(":") ? std::string("colon")
+                                                                   : std::string("t") + info.param;
+                         });
+
+TEST_F(TextTest, OnlyTwoColoursAppear) {
+    SetBkMode(dc, TRANSPARENT);
+    Text(RGB(0, 255, 0), 5, 5, "8");
+    for (POINT p : Lit()) ASSERT_EQ(surface.Pixel(p.x, p.y), RGB(0, 255, 0)) << p.x << "," << p.y;
+}
+
+TEST_F(TextTest, InkStaysInsideTheCellBelowItsTopLeft) {
+    SetBkMode(dc, TRANSPARENT);
+    SIZE cell;
+    ASSERT_TRUE(GetTextExtentPoint(dc, "0", 1, cell));
+    Text(RGB(255, 255, 255), 10, 8, "0");
+    const auto lit = Lit();
+    ASSERT_FALSE(lit.empty());
+    for (POINT p : lit) {
+        EXPECT_GE(p.x, 10);
+        EXPECT_LT(p.x, 10 + cell.cx + 2);
+        EXPECT_GE(p.y, 8);
+        EXPECT_LT(p.y, 8 + cell.cy);
+    }
+    const auto top =
+        std::min_element(lit.begin(), lit.end(), [](POINT a, POINT b) { return a.y < b.y; });
+    EXPECT_LT(top->y, 8 + cell.cy / 2);
+}
+
+TEST_F(TextTest, OpaqueModeFillsTheCellTransparentDoesNot) {
+    SetBkColor(dc, RGB(0, 0, 128));
+    SetBkMode(dc, TRANSPARENT);
+    Text(RGB(255, 255, 255), 2, 2, ":");
+    EXPECT_EQ(surface.Pixel(2, 2), 0u);
+    EXPECT_EQ(SetBkMode(dc, OPAQUE), TRANSPARENT);
+    Text(RGB(255, 255, 255), 30, 2, ":");
+    EXPECT_EQ(surface.Pixel(30, 2), RGB(0, 0, 128));
+}
+
+TEST_F(TextTest, CellHeightAndWidthFollowTheDescription) {
+    SIZE size;
+    ASSERT_TRUE(GetTextExtentPoint(dc, "0", 1, size));
+    EXPECT_LE(size.cy, 23);
+    EXPECT_GE(size.cy, 20);
+    EXPECT_NEAR(QFontMetrics(QFontOf(font)).averageCharWidth(), 15, 1);
+}
+
+TEST(FontMapping, NegativeHeightIsTheCharacterHeight) {
+    HFONT cell = CreateFontIndirect(Describe(20, 0, FW_NORMAL, FF_ROMAN));
+    HFONT character = CreateFontIndirect(Describe(-20, 0, FW_NORMAL, FF_ROMAN));
+    EXPECT_LT(QFontMetrics(QFontOf(cell)).height(), QFontMetrics(QFontOf(character)).height());
+    EXPECT_EQ(QFontOf(character).pixelSize(), 20);
+    DeleteObject(cell);
+    DeleteObject(character);
+}
+
+struct Mapping {
+    const char* name;
+    const char* face;
+    std::uint8_t family;
+    const char* expected;
+};
+void PrintTo(const Mapping& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FontMapping : public ::testing::TestWithParam<Mapping> {};
+
+TEST_P(FontMapping, ResolvesToTheInstalledFace) {
+    const Mapping m = GetParam();
+    HFONT font = CreateFontIndirect(Describe(16, 0, FW_NORMAL, m.family, m.face));
+    const QFont qfont = QFontOf(font);
+    EXPECT_TRUE(QFontInfo(qfont).family().startsWith(QString::fromLatin1(m.expected)))
+        << m.face << " -> " << QFontInfo(qfont).family().toStdString();
+    EXPECT_TRUE(qfont.styleStrategy() & QFont::NoAntialias);
+    DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, FontMapping,
+    ::testing::Values(Mapping{"ArialSwiss", "Arial", FF_SWISS, "Liberation Sans"},
+                      Mapping{"ArialAnyFamily", "Arial", FF_DONTCARE, "Liberation Sans"},
+                      Mapping{"RomanNoName", "", FF_ROMAN, "C059"},
+                      Mapping{"SwissNoName", "", FF_SWISS, "DejaVu Sans"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FontMapping, AnsiBytesBecomeTheirCharacters) {
+    Surface surface(40, 30);
+    HDC dc = CreateSurfaceDC(surface);
+    SIZE euro;
+    SIZE u_umlaut;
+    ASSERT_TRUE(GetTextExtentPoint(dc, "\x80", 1, euro));
+    ASSERT_TRUE(GetTextExtentPoint(dc, "\xFC", 1, u_umlaut));
+    EXPECT_GT(euro.cx, 0);
+    EXPECT_GT(u_umlaut.cx, 0);
+    SetTextColor(dc, RGB(255, 255, 255));
+    EXPECT_TRUE(TextOut(dc, 2, 2, "\xFC"));
+    EXPECT_FALSE(TextOut(dc, 2, 2, "x", -1));
+    DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace fw
