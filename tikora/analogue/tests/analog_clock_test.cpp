@@ -1,0 +1,328 @@
+#include "analogue/analog_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analogue/city_table.h"
+#include "analogue/clock_geometry.h"
+#include "framework/application.h"
+#include "framework/mdi.h"
+#include "framework/test_hooks.h"
+#include "framework/time_of_day.h"
+
+namespace tikora {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Records which hand was drawn (+) or erased (-), then draws as usual.
+class ClockProbe : public TAnalogClock {
+  public:
+    using TAnalogClock::CenterX;
+    using TAnalogClock::CenterY;
+    using TAnalogClock::HourAngle;
+    using TAnalogClock::HourLength;
+    using TAnalogClock::HourOffset;
+    using TAnalogClock::MinuteLength;
+    using TAnalogClock::SecondLength;
+    using TAnalogClock::TAnalogClock;
+
+    void DrawSecondHand(fw::HDC dc, bool draw) override {
+        Log.push_back(draw ? "S+" : "S-");
+        TAnalogClock::DrawSecondHand(dc, draw);
+    }
+    void DrawMinuteHand(fw::HDC dc, bool draw) override {
+        Log.push_back(draw ? "M+" : "M-");
+        TAnalogClock::DrawMinuteHand(dc, draw);
+    }
+    void DrawHourHand(fw::HDC dc, bool draw) override {
+        Log.push_back(draw ? "H+" : "H-");
+        TAnalogClock::DrawHourHand(dc, draw);
+    }
+    Calls TakeLog() { return std::exchange(Log, {}); }
+
+    Calls Log;
+};
+
+// Ticks its clock windows every 50 ms, as the program's frame does.
+class TickingFrame : public fw::MDIFrame {
+  public:
+    TickingFrame() : fw::MDIFrame("Tikora", nullptr) {}
+
+  protected:
+    void SetupWindow() override {
+        fw::MDIFrame::SetupWindow();
+        SetTimer(0, 50);
+    }
+    void WMTimer(fw::Msg&) override {
+        for (fw::Window* child : Children())
+            if (auto* clock = dynamic_cast<TNoIconWindow*>(child)) clock->Tick();
+    }
+};
+
+constexpr fw::COLORREF kRed = fw::RGB(255, 0, 0);
+constexpr fw::COLORREF kHourTeal = fw::RGB(0, 127, 127);
+constexpr fw::COLORREF kBlue = fw::RGB(0, 0, 255);
+constexpr fw::COLORREF kCyan = fw::RGB(0, 255, 255);
+
+class AnalogClockTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fw::InstallHostClock(&time);
+        frame = new TickingFrame;
+        app.MakeWindow(frame);
+    }
+    void TearDown() override { fw::InstallHostClock(nullptr); }
+
+    // A clock as "&Weltzeit" opens it, painted and ready.
+    ClockProbe* Open() {
+        auto* clock = new ClockProbe(frame, "Ortszeit");
+        EXPECT_EQ(app.MakeWindow(clock), clock);
+        fw::testing::ProcessEvents();
+        return clock;
+    }
+    void At(fw::DosTime t) { time.Set(t); }
+
+    static std::vector<fw::COLORREF> Pixels(fw::Window& w) {
+        fw::Surface& s = w.ClientSurface();
+        std::vector<fw::COLORREF> out;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x) out.push_back(s.Pixel(x, y));
+        return out;
+    }
+    static bool Shows(fw::Window& w, fw::COLORREF colour) {
+        for (fw::COLORREF c : Pixels(w))
+            if (c == colour) return true;
+        return false;
+    }
+
+    fw::ScriptedClock time{{3, 0, 15, 0}};
+    fw::Application app{"UHR"};
+    TickingFrame* frame = nullptr;
+};
+
+TEST_F(AnalogClockTest, OpensAsAClockTitledOrtszeitOnAFaceFromItsClientSize) {
+    ClockProbe* clock = Open();
+    EXPECT_EQ(clock->GetTitle(), "Ortszeit");
+    EXPECT_EQ(clock->Attr.W, 200);
+    EXPECT_EQ(clock->Attr.H, 200);
+    EXPECT_EQ(clock->HourOffset, 0);
+    const fw::RECT r = clock->GetClientRect();
+    const analog::ClockGeometry g = analog::ComputeGeometry(r.right, r.bottom);
+    EXPECT_GT(g.SecondLength, 0);
+    EXPECT_EQ(clock->CenterX, g.CenterX);
+    EXPECT_EQ(clock->CenterY, g.CenterY);
+    EXPECT_EQ(clock->HourLength, g.HourLength);
+
+    clock->SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MakeLong(192, 167));
+    EXPECT_EQ(clock->CenterX, 96);
+    EXPECT_EQ(clock->CenterY, 83);
+    EXPECT_EQ(clock->SecondLength, 69);
+    EXPECT_EQ(clock->MinuteLength, 69);
+    EXPECT_EQ(clock->HourLength, 48);
+}
+
+// Opened at second 15 (angle 0 = the initial previous angle) nothing is drawn
+// until the second changes; then erase and draw in the order second, minute, hour.
+TEST_F(AnalogClockTest, DrawsOnlyWhenTheSecondChanges) {
+    ClockProbe* clock = Open();
+    const auto dial = Pixels(*clock);
+    struct Step {
+        int AdvanceMs;
+        Calls Want;
+    };
+    const Step steps[] = {
+        {0, {}},                                        // 03:00:15
+        {950, {}},                                      // 03:00:15.95
+        {50, {"S-", "S+", "M-", "M+", "H-", "H+"}},     // 03:00:16, all new
+        {500, {}},                                      //
+        {500, {"S-", "S+", "M+", "H+"}},                // 03:00:17
+        {7000, {"S-", "S+", "M-", "M+", "H+"}},         // 03:00:24, minute 1 degree on
+        {96000, {"S-", "S+", "M-", "M+", "H-", "H+"}},  // 03:02:00, hour 1 degree on
+    };
+    for (const Step& s : steps) {
+        time.AdvanceMillis(s.AdvanceMs);
+        clock->Tick();
+        EXPECT_EQ(clock->TakeLog(), s.Want) << "after +" << s.AdvanceMs << " ms";
+        if (&s == &steps[1]) EXPECT_EQ(Pixels(*clock), dial) << "drew before the second changed";
+    }
+}
+
+TEST_F(AnalogClockTest, ErasesEachHandExactlyAndReleasesWhatItMade) {
+    At({3, 0, 29, 0});
+    ClockProbe* clock = Open();
+    const fw::GdiCounts before = fw::LiveGdiCounts();
+    const int cx = clock->CenterX, cy = clock->CenterY;
+    const analog::Point dot6 =
+        analog::HourDots({0, 0, clock->CenterX, clock->CenterY, clock->SecondLength, 0, 0})[3];
+    At({3, 0, 30, 0});  // hour hand towards 3 o'clock, second hand straight down
+    clock->Tick();
+    fw::Surface& s = clock->ClientSurface();
+    EXPECT_EQ(s.Pixel(cx + clock->HourLength / 2, cy), kHourTeal);
+    EXPECT_EQ(s.Pixel(cx, cy + clock->SecondLength - 2), kRed);
+    EXPECT_EQ(s.Pixel(cx, cy), kHourTeal) << "the hour hand is drawn last";
+
+    At({3, 0, 31, 0});
+    clock->Tick();
+    EXPECT_EQ(s.Pixel(cx, cy + clock->SecondLength - 2), fw::RGB(0, 0, 0));
+    EXPECT_EQ(s.Pixel(cx + clock->HourLength / 2, cy), kHourTeal);
+    EXPECT_EQ(s.Pixel(dot6.X, dot6.Y), kCyan) << "the dial outside the hands stays";
+
+    clock->InvalidateRect(true);
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(fw::LiveGdiCounts(), before);
+}
+
+TEST_F(AnalogClockTest, LeftClickLeavesTheDialOnlyUntilTheNextSecond) {
+    ClockProbe* clock = Open();
+    const auto dial = Pixels(*clock);
+    EXPECT_TRUE(Shows(*clock, kBlue));
+    EXPECT_FALSE(Shows(*clock, kRed));
+
+    time.AdvanceMillis(1000);
+    clock->Tick();
+    ASSERT_TRUE(Shows(*clock, kRed));
+    clock->SendMessage(fw::WM_LBUTTONDOWN);
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(Pixels(*clock), dial);
+
+    clock->Tick();  // same second: still no hands
+    EXPECT_EQ(Pixels(*clock), dial);
+    clock->TakeLog();
+    time.AdvanceMillis(1000);
+    clock->Tick();
+    EXPECT_EQ(clock->TakeLog(), (Calls{"S-", "S+", "M+", "H+"}));
+    EXPECT_TRUE(Shows(*clock, kRed));
+}
+
+TEST_F(AnalogClockTest, MinimisedItDrawsDialAndHandsInTheSmallWindow) {
+    ClockProbe* clock = Open();
+    clock->Show(fw::SW_MINIMIZE);
+    fw::testing::ProcessEvents();
+    ASSERT_TRUE(clock->IsIconic());
+    const fw::RECT r = clock->GetClientRect();
+    EXPECT_LT(r.right, 100);
+    EXPECT_EQ(clock->CenterX, r.right / 2);
+    EXPECT_TRUE(Shows(*clock, kBlue));
+    time.AdvanceMillis(1000);
+    clock->Tick();
+    EXPECT_TRUE(Shows(*clock, kRed));
+}
+
+using Step = std::function<void(fw::Dialog&)>;
+
+Step Select(int position, std::function<void(fw::Dialog&)> then) {
+    return [position, then](fw::Dialog& d) {
+        fw::ListBox(&d, 600).SetSelIndex(position);
+        then(d);
+    };
+}
+
+// The dialog hands back name and offset on OK only; the clock then shows the
+// city's time from the next second on.
+TEST_F(AnalogClockTest, WorldTimeDialogSetsTitleAndOffsetOnOkOnly) {
+    struct Case {
+        const char* What;
+        Step Run;
+        std::string Title;
+        std::int16_t Offset;
+    };
+    const auto ok = [](fw::Dialog& d) { d.PressButton(fw::IDOK); };
+    const auto cancel = [](fw::Dialog& d) { d.PressButton(fw::IDCANCEL); };
+    const auto escape = [](fw::Dialog& d) { d.PressEscape(); };
+    const auto close = [](fw::Dialog& d) { d.SendMessage(fw::WM_CLOSE); };
+    const Case cases[] = {
+        {"Enter at once", [](fw::Dialog& d) { d.PressEnter(); }, "Amsterdam", 0},
+        {"New York, Übernahme", Select(10, ok), "New York", 18},
+        {"Tokio, Übernahme", Select(15, ok), "Tokio", 8},
+        {"Tokio, Abbruch", Select(15, cancel), "Ortszeit", 0},
+        {"Hawaii, Escape", Select(3, escape), "Ortszeit", 0},
+        {"Hawaii, closed", Select(3, close), "Ortszeit", 0},
+    };
+    for (const Case& c : cases) {
+        ClockProbe* clock = Open();
+        const auto dial = Pixels(*clock);
+        time.AdvanceMillis(1000);
+        clock->Tick();
+        const fw::GdiCounts before = fw::LiveGdiCounts();
+        fw::testing::DialogScript script({c.Run});
+        clock->SendMessage(fw::WM_RBUTTONDOWN);
+        EXPECT_EQ(script.Opened(), 1) << c.What;
+        EXPECT_EQ(clock->GetTitle(), c.Title) << c.What;
+        EXPECT_EQ(clock->HourOffset, c.Offset) << c.What;
+        fw::testing::ProcessEvents();
+        EXPECT_EQ(Pixels(*clock), dial) << c.What << ": the dial only";
+        EXPECT_EQ(fw::LiveGdiCounts(), before) << c.What;
+        clock->CloseWindow();
+        fw::testing::ProcessEvents();
+    }
+}
+
+TEST_F(AnalogClockTest, DialogListsTheCitiesWithAmsterdamSelected) {
+    ClockProbe* clock = Open();
+    std::vector<std::string> names;
+    int selected = -2;
+    std::string caption;
+    fw::testing::DialogScript script({[&](fw::Dialog& d) {
+        fw::ListBox list(&d, 600);
+        for (int i = 0; i < list.GetCount(); ++i) names.push_back(list.GetString(i));
+        selected = list.GetSelIndex();
+        caption = d.GetTitle();
+        EXPECT_TRUE(d.HasControl(fw::IDOK));
+        EXPECT_TRUE(d.HasControl(fw::IDCANCEL));
+        d.PressButton(fw::IDCANCEL);
+    }});
+    clock->SendMessage(fw::WM_RBUTTONDOWN);
+    std::vector<std::string> want;
+    for (const analog::City& c : analog::kCities) want.emplace_back(c.Name);
+    EXPECT_EQ(names, want);
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(caption, "Wahl der Weltzeit");
+}
+
+// Los Angeles at 08:15 shows 23:15, at 10:15 01:15; Hawaii at 12:00 01:00.
+TEST_F(AnalogClockTest, ChosenCityMovesTheHourHand) {
+    struct Case {
+        int Position;
+        fw::DosTime Now;
+        std::int16_t HourAngle;
+    };
+    const Case cases[] = {
+        {8, {8, 15, 0, 0}, 30 * 23 + 7 - 90},
+        {8, {10, 15, 0, 0}, 30 * 1 + 7 - 90},
+        {3, {12, 0, 0, 0}, 30 * 1 - 90},
+    };
+    for (const Case& c : cases) {
+        At(c.Now);
+        ClockProbe* clock = Open();
+        fw::testing::DialogScript script(
+            {Select(c.Position, [](fw::Dialog& d) { d.PressButton(fw::IDOK); })});
+        clock->SendMessage(fw::WM_RBUTTONDOWN);
+        time.AdvanceMillis(1000);
+        clock->Tick();
+        EXPECT_EQ(clock->HourAngle, c.HourAngle) << clock->GetTitle();
+        clock->CloseWindow();
+        fw::testing::ProcessEvents();
+    }
+}
+
+// The dialog's own loop keeps the frame's timer running: the hands move.
+TEST_F(AnalogClockTest, HandsMoveWhileTheDialogIsOpen) {
+    ClockProbe* clock = Open();
+    bool moved = false;
+    fw::testing::DialogScript script({[&](fw::Dialog& d) {
+        clock->TakeLog();
+        time.AdvanceMillis(1000);
+        fw::testing::ProcessEvents(200);
+        moved = !clock->TakeLog().empty() && Shows(*clock, kRed);
+        d.PressButton(fw::IDCANCEL);
+    }});
+    clock->SendMessage(fw::WM_RBUTTONDOWN);
+    EXPECT_TRUE(moved);
+}
+
+}  // namespace
+}  // namespace tikora
