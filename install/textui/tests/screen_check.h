@@ -2,6 +2,7 @@
 // Helpers for checking the installer's screen cell by cell on the fake.
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -41,9 +42,10 @@ inline bool inside(const box_rect& r, int column, int row) {
     return column >= r.left && column <= r.right && row >= r.top && row <= r.bottom;
 }
 
-// The frame of `r` in `frame` and every interior cell in `interior`.
+// The frame of `r` in `frame` and, when given, every interior cell in
+// `interior`.
 inline void expect_box(const console::Grid& grid, const box_rect& r, std::uint8_t frame,
-                       std::uint8_t interior) {
+                       std::optional<std::uint8_t> interior) {
     for (int row = r.top; row <= r.bottom; ++row)
         for (int column = r.left; column <= r.right; ++column) {
             const console::Cell& cell = at(grid, column, row);
@@ -60,8 +62,8 @@ inline void expect_box(const console::Grid& grid, const box_rect& r, std::uint8_
             if (ch != 0) {
                 EXPECT_EQ(cell.ch, ch) << "frame at column " << column << ", row " << row;
                 EXPECT_EQ(cell.attr, frame) << "frame at column " << column << ", row " << row;
-            } else {
-                EXPECT_EQ(cell.attr, interior)
+            } else if (interior) {
+                EXPECT_EQ(cell.attr, *interior)
                     << "interior at column " << column << ", row " << row;
             }
         }
