@@ -1,4 +1,4 @@
-// Fonts need a running QGuiApplication; one lives for the whole test program.
+// Fonts and icons need a running QGuiApplication; one lives for the whole test program.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
