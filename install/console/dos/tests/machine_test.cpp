@@ -1,0 +1,88 @@
+#include "console/dos/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace dos {
+namespace {
+
+using Env = std::map<std::string, std::string>;
+
+GetEnvFunction From(const Env& env) {
+    return [&env](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+}
+
+TEST(Machine, NoDriveNamedGivesTheWorkingDirectoryAsAAndADataDriveC) {
+    const Env env{{"HOME", "/home/u"}, {"COMSPEC", "C:\\COMMAND.COM"}};
+    Machine m;
+    std::string error;
+    ASSERT_TRUE(MachineFromEnvironment(From(env), "/floppy/disk", m, error)) << error;
+    ASSERT_TRUE(m.drives[0] && m.drives[2]);
+    EXPECT_EQ(m.drives[0]->root, "/floppy/disk");
+    EXPECT_EQ(m.drives[2]->root, "/home/u/.local/share/tempolino/C");
+    EXPECT_TRUE(m.drives[2]->create_root);
+    EXPECT_EQ(m.current_drive, 0);
+    EXPECT_EQ(m.serial_ports, 1);
+    EXPECT_EQ(m.com_devices[6], "/dev/ttyS6");
+    EXPECT_EQ(m.comspec, "C:\\COMMAND.COM");
+}
+
+TEST(Machine, CurrentDriveIsTheDeepestRootHoldingTheWorkingDirectory) {
+    const struct {
+        Env env;
+        const char* cwd;
+        std::uint8_t drive;
+        const char* current;
+    } cases[] = {
+        {{{"TEMPOLINO_DRIVE_A", "/pc/a"}, {"TEMPOLINO_DRIVE_C", "/pc/c"}},
+         "/pc/a/disk1",
+         0,
+         "DISK1"},
+        {{{"TEMPOLINO_DRIVE_A", "/pc/c/a"}, {"TEMPOLINO_DRIVE_C", "/pc/c"}}, "/pc/c/a", 0, ""},
+        {{{"TEMPOLINO_DRIVE_A", "/pc/c/a"}, {"TEMPOLINO_DRIVE_C", "/pc/c"}}, "/pc/c/win", 2, "WIN"},
+        {{{"TEMPOLINO_DRIVE_D", "/pc/d"}, {"TEMPOLINO_DRIVE_C", "/pc/c"}}, "/elsewhere", 2, ""},
+        {{{"TEMPOLINO_DRIVE_A", "a"}}, "/pc", 0, ""},  // relative to the working directory
+    };
+    for (const auto& c : cases) {
+        Machine m;
+        std::string error;
+        ASSERT_TRUE(MachineFromEnvironment(From(c.env), c.cwd, m, error)) << c.cwd << error;
+        EXPECT_EQ(m.current_drive, c.drive) << c.cwd;
+        EXPECT_EQ(m.drives[m.current_drive]->current, c.current) << c.cwd;
+        EXPECT_FALSE(m.drives[1]) << "letters not named do not exist";
+    }
+}
+
+TEST(Machine, BadValuesAreRefusedWithAMessage) {
+    const struct {
+        Env env;
+        const char* cwd;
+    } cases[] = {
+        {{{"TEMPOLINO_SERIAL_PORTS", "8"}}, "/pc"},
+        {{{"TEMPOLINO_SERIAL_PORTS", "2x"}}, "/pc"},
+        {{{"TEMPOLINO_SERIAL_PORTS", "-1"}}, "/pc"},
+        {{{"TEMPOLINO_DRIVE_A", "/pc"}}, "/pc/my floppy"},
+    };
+    for (const auto& c : cases) {
+        Machine m;
+        m.serial_ports = 5;
+        std::string error;
+        EXPECT_FALSE(MachineFromEnvironment(From(c.env), c.cwd, m, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(m.serial_ports, 5) << "untouched";
+    }
+    Machine m;
+    std::string error;
+    ASSERT_TRUE(MachineFromEnvironment(
+        From({{"TEMPOLINO_SERIAL_PORTS", "0"}, {"TEMPOLINO_COM2", "/dev/pts/4"}}), "/pc", m,
+        error));
+    EXPECT_EQ(m.serial_ports, 0);
+    EXPECT_EQ(m.com_devices[1], "/dev/pts/4");
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,72 @@
+#include "dos_fixture.h"
+
+namespace dos {
+namespace {
+
+class SearchTest : public DosTest {
+  protected:
+    SearchTest() {
+        for (const char* f :
+             {"ZTRD.COM", "install.exe", "README.WIN", "Tikora.exe", "noext", "LongFileName.text"})
+            Put(base_ / "a/disk" / f, f);
+        Put(base_ / "a/disk/ro.txt", "r");
+        fs::permissions(base_ / "a/disk/ro.txt", fs::perms::owner_read | fs::perms::group_read);
+        fs::create_directories(base_ / "a/disk/sub");
+        Put(base_ / "outside/escape.txt", "e");
+        fs::create_symlink(base_ / "outside/escape.txt", base_ / "a/disk/escape.txt");
+        machine_.drives[0]->current = "DISK";
+    }
+
+    std::vector<std::string> Names(std::string_view pattern, std::uint8_t mask, Error& end) {
+        std::vector<std::string> names;
+        FindData f;
+        for (end = dos().FindFirst(pattern, mask, f); end == Error::None; end = dos().FindNext(f))
+            names.push_back(f.name);
+        return names;
+    }
+};
+
+TEST_F(SearchTest, MaskAndPatternChooseTheEntries) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* pattern;
+        std::uint8_t mask;
+        V names;
+        Error end;
+    } cases[] = {
+        {"A:*.*", 0x27, V{"INSTALL.EXE", "NOEXT", "README.WIN", "RO.TXT", "TIKORA.EXE", "ZTRD.COM"},
+         Error::NoMoreFiles},
+        {"A:\\DISK\\*.EXE", 0x27, V{"INSTALL.EXE", "TIKORA.EXE"}, Error::NoMoreFiles},
+        {"*", 0x00, V{"NOEXT"}, Error::NoMoreFiles},
+        {"*.*", 0x10,
+         V{".", "..", "INSTALL.EXE", "NOEXT", "README.WIN", "RO.TXT", "SUB", "TIKORA.EXE",
+           "ZTRD.COM"},
+         Error::NoMoreFiles},
+        {"a:\\*.*", 0x10, V{"DISK"}, Error::NoMoreFiles},
+        {"ZTRD.?OM", 0x27, V{"ZTRD.COM"}, Error::NoMoreFiles},
+        {"*.BAK", 0x27, V{}, Error::NoMoreFiles},
+        {"*.*", 0x08, V{}, Error::NoMoreFiles},
+        {"A:\\NONE\\*.*", 0x27, V{}, Error::PathNotFound},
+        {"Q:*.*", 0x27, V{}, Error::InvalidDrive},
+    };
+    // Sorted by name: host directories have no order of their own.
+    for (const auto& c : cases) {
+        Error end;
+        const auto names = Names(c.pattern, c.mask, end);
+        EXPECT_EQ(names, c.names) << c.pattern << " mask " << int(c.mask);
+        EXPECT_EQ(end, c.end) << c.pattern;
+    }
+}
+
+TEST_F(SearchTest, RecordCarriesAttributesAndSize) {
+    FindData f;
+    ASSERT_EQ(dos().FindFirst("RO.TXT", 0x27, f), Error::None);
+    EXPECT_EQ(f.attrib, attr::kArchive | attr::kReadOnly);
+    EXPECT_EQ(f.size, 1u);
+    EXPECT_GE(f.date >> 9, 40) << "this century";
+    ASSERT_EQ(dos().FindFirst("SUB", 0x10, f), Error::None);
+    EXPECT_EQ(f.attrib, attr::kDirectory);
+}
+
+}  // namespace
+}  // namespace dos
