@@ -254,6 +254,14 @@ TEST(MenuScreen, MenuHelpFollowsTheHighlight) {
     expect_status(pc.console.Screen(), "help b");
 }
 
+TEST(MenuScreen, MissingHelpEntryBlanksTheStatusRow) {
+    check::snapshot_pc pc(patterned_grid(9));
+    pc.push({key::Down, key::Enter});
+    EXPECT_EQ(choose_from_menu(0, 5, "a\nb\n", "help a\nno LF after this"), 2);
+    expect_status(pc.keyboard.seen.at(0).screen, "help a");
+    expect_status(pc.console.Screen(), "");
+}
+
 TEST(MenuScreen, EmptyListsGiveMinusOneAndDrawNothing) {
     const std::string lists[] = {"", "no line feed", "\n\n\n", std::string("\0a\n", 3)};
     for (const std::string& list : lists) {
