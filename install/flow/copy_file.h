@@ -1,0 +1,29 @@
+#pragma once
+// Copying one open file into another under the "please wait" box.
+
+#include <cstdint>
+#include <functional>
+
+#include "install/console/dos/dos.h"
+
+namespace flow {
+
+// The one transfer buffer of the program; every copy goes through it.
+inline constexpr std::uint16_t copy_piece = 16384;
+
+// How copy_file moves bytes; the program uses the DOS handles, tests may
+// watch the calls.
+struct copy_io {
+    std::function<dos::Result<std::uint16_t>(dos::Handle, void*, std::uint16_t)> read;
+    std::function<dos::Result<std::uint16_t>(dos::Handle, const void*, std::uint16_t)> write;
+};
+copy_io dos_copy_io();
+
+// Copies `length` bytes from `source` (open for reading) to `target` (open
+// for writing) in pieces of 16384 bytes. True when every byte was copied;
+// false on an error, a short read or write (a full disk), or a negative
+// length. The target keeps what was written; the caller closes both files.
+bool copy_file(dos::Handle source, dos::Handle target, std::int32_t length);
+bool copy_file(const copy_io& io, dos::Handle source, dos::Handle target, std::int32_t length);
+
+}  // namespace flow

@@ -1,0 +1,188 @@
+#include "install/flow/copy_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "install/console/fake/fake.h"
+#include "install/textui/layout.h"
+#include "install/textui/tests/screen_check.h"
+
+namespace flow {
+namespace {
+
+namespace fs = std::filesystem;
+using textui::check::cells;
+
+// A PC whose drive C: is a fresh host folder, and a console under the copy.
+class CopyFileTest : public ::testing::Test {
+  protected:
+    CopyFileTest() {
+        std::string pattern = (fs::temp_directory_path() / "copy-test-XXXXXX").string();
+        base_ = mkdtemp(pattern.data());
+        machine_.drives[2] = dos::Drive{base_, "", false, std::nullopt};
+        machine_.current_drive = 2;
+        pc.console.Window(3, 3, 60, 20);
+        pc.console.TextAttr(0x2E);
+        pc.console.GotoXY(4, 2);
+        caller = pc.console.GetTextInfo();
+        before = pc.console.Screen();
+    }
+    ~CopyFileTest() override { fs::remove_all(base_); }
+
+    dos::Dos& dos() {
+        if (!dos_) {
+            dos_ = std::make_unique<dos::Dos>(machine_);
+            use_ = std::make_unique<dos::UseDos>(*dos_);
+        }
+        return *dos_;
+    }
+
+    static std::string content(std::size_t size) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+        return bytes;
+    }
+    void put(const char* name, const std::string& bytes) {
+        std::ofstream(base_ / name, std::ios::binary) << bytes;
+    }
+    std::string get(const char* name) {
+        std::ifstream in(base_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Opens SOURCE and creates TARGET as the installer does, copies `length`
+    // bytes and records every call's size.
+    bool copy(std::int32_t length) {
+        auto source = dos().Open("SOURCE", dos::open_mode::kRead | dos::open_mode::kDenyAll);
+        auto target = dos().Create("TARGET", dos::attr::kArchive);
+        EXPECT_TRUE(source && target);
+        const copy_io real = dos_copy_io();
+        copy_io watched{
+            [&](dos::Handle h, void* buffer, std::uint16_t count) {
+                reads.push_back(count);
+                during = pc.console.Screen();
+                return real.read(h, buffer, count);
+            },
+            [&](dos::Handle h, const void* buffer, std::uint16_t count) {
+                writes.push_back(count);
+                return real.write(h, buffer, count);
+            },
+        };
+        const bool copied = copy_file(watched, *source, *target, length);
+        dos().Close(*source);
+        dos().Close(*target);
+        return copied;
+    }
+
+    // In a child: exit code 0 when the copy failed with `limit` bytes written.
+    [[noreturn]] void copy_under_size_limit(std::int32_t length, rlim_t limit) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit size_limit{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size_limit);
+        const bool copied = copy(length);
+        _exit(!copied && get("TARGET").size() == limit ? 0 : 1);
+    }
+
+    void expect_console_back() {
+        textui::check::expect_same_outside(before, pc.console.Screen(), {}, textui::status_row);
+        EXPECT_EQ(cells(pc.console.Screen(), textui::status_row, 1, 48),
+                  " Bitte warten Sie, bis die Dateien kopiert sind!");
+        EXPECT_EQ(pc.console.GetTextInfo(), caller);
+    }
+
+    console::fake::Machine pc{textui::check::patterned_grid(4)};
+    console::ConsoleState caller;
+    console::Grid before;
+    console::Grid during{};
+    std::vector<std::uint16_t> reads, writes;
+    fs::path base_;
+    dos::Machine machine_;
+
+  private:
+    std::unique_ptr<dos::Dos> dos_;
+    std::unique_ptr<dos::UseDos> use_;
+};
+
+TEST_F(CopyFileTest, CopiesInPiecesOf16384Bytes) {
+    struct Case {
+        std::size_t size;
+        std::vector<std::uint16_t> pieces;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {16384, {16384}},
+        {16385, {16384, 1}},
+        {50000, {16384, 16384, 16384, 848}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        reads.clear();
+        writes.clear();
+        const std::string bytes = content(c.size);
+        put("SOURCE", bytes);
+        EXPECT_TRUE(copy(static_cast<std::int32_t>(c.size)));
+        EXPECT_EQ(reads, c.pieces);
+        EXPECT_EQ(writes, c.pieces);
+        EXPECT_TRUE(get("TARGET") == bytes);
+        expect_console_back();
+    }
+}
+
+TEST_F(CopyFileTest, TheWaitingBoxShowsWhileTheBytesMove) {
+    put("SOURCE", content(100));
+    ASSERT_TRUE(copy(100));
+    const textui::box_rect box{31, 3, 50, 7};
+    textui::check::expect_box(during, box, textui::waiting_attribute, textui::waiting_attribute);
+    EXPECT_EQ(cells(during, 5, 32, 49), " Bitte warten...  ");
+    EXPECT_EQ(cells(during, textui::status_row, 1, 48),
+              " Bitte warten Sie, bis die Dateien kopiert sind!");
+    expect_console_back();
+}
+
+TEST_F(CopyFileTest, AFullDiskGivesFalseAndKeepsWhatWasWritten) {
+    machine_.drives[2]->free_bytes = 20000;
+    const std::string bytes = content(40000);
+    put("SOURCE", bytes);
+    EXPECT_FALSE(copy(40000));
+    EXPECT_EQ(writes, (std::vector<std::uint16_t>{16384, 16384})) << "no write after the short one";
+    EXPECT_TRUE(get("TARGET") == bytes.substr(0, 20000));
+    expect_console_back();
+}
+
+TEST_F(CopyFileTest, ShortReadsBadHandlesAndNegativeLengthsGiveFalse) {
+    put("SOURCE", content(20000));
+    EXPECT_FALSE(copy(30000)) << "the source is shorter than the count";
+    EXPECT_EQ(reads, (std::vector<std::uint16_t>{16384, 13616}));
+    EXPECT_EQ(writes, (std::vector<std::uint16_t>{16384}));
+
+    reads.clear();
+    writes.clear();
+    EXPECT_FALSE(copy(-1));
+    EXPECT_TRUE(reads.empty() && writes.empty());
+    EXPECT_EQ(get("TARGET"), "");
+
+    EXPECT_FALSE(copy_file(99, 98, 10));
+    expect_console_back();
+}
+
+// The host's own file-size limit stands for a disk that fills up: the write
+// moves fewer bytes than asked.
+TEST_F(CopyFileTest, AHostFileSizeLimitGivesFalse) {
+    put("SOURCE", content(40000));
+    dos();
+    EXPECT_EXIT(copy_under_size_limit(40000, 20000), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace flow
