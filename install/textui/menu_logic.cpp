@@ -51,7 +51,7 @@ menu_layout place_menu(int column, int row, std::string_view items) {
     int visible = count;
     if (row + count + 1 >= status_row) visible = status_row - 2 - row;
     layout.geometry = {column, row, column + w + 3, row + visible + 1, count, w, visible};
-    // An item over 76 characters, or a row below 22, leaves no room for the box.
+    // An item over 76 characters, or a row past 22, leaves no room for the box.
     const bool fits = column + w + 2 < 80 && visible >= 1;
     layout.placement = fits ? menu_placement::placed : menu_placement::unfit;
     return layout;
