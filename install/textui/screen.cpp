@@ -19,14 +19,20 @@ void select_row(int row) {
     console::Active().Window(1, row, 80, row);
 }
 
+// Title and status row are blanked in their colour before they are written.
+void clear_row(int row) {
+    console::Console& con = console::Active();
+    select_row(row);
+    con.TextAttr(title_attribute);
+    con.ClrScr();
+}
+
 }  // namespace
 
 void show_title(std::string_view text) {
     console::Console& con = console::Active();
     const console_state caller = take_console_state();
-    select_row(title_row);
-    con.TextAttr(title_attribute);
-    con.ClrScr();
+    clear_row(title_row);
     con.GotoXY((80 - static_cast<int>(text.size())) / 2, 1);
     con.CPuts(text);
     restore_console_state(caller);
@@ -35,9 +41,7 @@ void show_title(std::string_view text) {
 void show_status(std::string_view text) {
     console::Console& con = console::Active();
     const console_state caller = take_console_state();
-    select_row(status_row);
-    con.TextAttr(title_attribute);
-    con.ClrScr();
+    clear_row(status_row);
     con.PutCh(' ');
     if (text.size() < kStatusWidth) {
         con.CPuts(text);

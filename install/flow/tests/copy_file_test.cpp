@@ -24,18 +24,13 @@ namespace fs = std::filesystem;
 using textui::check::cells;
 
 // A PC whose drive C: is a fresh host folder, and a console under the copy.
-class CopyFileTest : public ::testing::Test {
+class CopyFileTest : public textui::check::caller_test {
   protected:
-    CopyFileTest() {
+    CopyFileTest() : caller_test(4, {3, 3, 60, 20}, 0x2E, 4, 2) {
         std::string pattern = (fs::temp_directory_path() / "copy-test-XXXXXX").string();
         base_ = mkdtemp(pattern.data());
         machine_.drives[2] = dos::Drive{base_, "", false, std::nullopt};
         machine_.current_drive = 2;
-        pc.console.Window(3, 3, 60, 20);
-        pc.console.TextAttr(0x2E);
-        pc.console.GotoXY(4, 2);
-        caller = pc.console.GetTextInfo();
-        before = pc.console.Screen();
     }
     ~CopyFileTest() override { fs::remove_all(base_); }
 
@@ -101,9 +96,6 @@ class CopyFileTest : public ::testing::Test {
         EXPECT_EQ(pc.console.GetTextInfo(), caller);
     }
 
-    console::fake::Machine pc{textui::check::patterned_grid(4)};
-    console::ConsoleState caller;
-    console::Grid before;
     console::Grid during{};
     std::vector<std::uint16_t> reads, writes;
     fs::path base_;

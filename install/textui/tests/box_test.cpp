@@ -16,21 +16,11 @@ namespace {
 
 using check::cells;
 
-class BoxTest : public ::testing::Test {
+class BoxTest : public check::caller_test {
   protected:
     // The caller of every element here has a window, attribute and cursor of
     // its own that the element must give back.
-    void SetUp() override {
-        pc.console.Window(3, 4, 40, 20);
-        pc.console.TextAttr(0x42);
-        pc.console.GotoXY(7, 5);
-        caller = pc.console.GetTextInfo();
-        before = pc.console.Screen();
-    }
-
-    console::fake::Machine pc{check::patterned_grid()};
-    console_state caller;
-    console::Grid before;
+    BoxTest() : caller_test(1, {3, 4, 40, 20}, 0x42, 7, 5) {}
 };
 
 TEST_F(BoxTest, TextBoxesFollowTheWorkedLayouts) {

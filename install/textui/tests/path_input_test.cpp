@@ -30,23 +30,14 @@ std::string padded(const std::string& text) {
     return text + std::string(40 - text.size(), ' ');
 }
 
-class PathInputTest : public ::testing::Test {
+class PathInputTest : public check::caller_test {
   protected:
-    void SetUp() override {
+    PathInputTest() : caller_test(9, {4, 2, 77, 24}, 0x31, 12, 3) {
         forget_cursor_shape();
         set_cursor(2);
         set_cursor(0);
-        pc.console.Window(4, 2, 77, 24);
-        pc.console.TextAttr(0x31);
-        pc.console.GotoXY(12, 3);
-        caller = pc.console.GetTextInfo();
-        before = pc.console.Screen();
     }
     void TearDown() override { forget_cursor_shape(); }
-
-    void press(const std::vector<std::uint16_t>& keys) {
-        for (std::uint16_t k : keys) pc.keyboard.Push(k);
-    }
 
     void expect_caller_screen_back() {
         check::expect_same_outside(before, pc.console.Screen(), {}, status_row);
@@ -55,10 +46,6 @@ class PathInputTest : public ::testing::Test {
         EXPECT_EQ(pc.console.Cursor(), console::CursorShape::Hidden);
         EXPECT_EQ(remembered_cursor_shape(), 2);
     }
-
-    console::fake::Machine pc{check::patterned_grid(9)};
-    console_state caller;
-    console::Grid before;
 };
 
 TEST_F(PathInputTest, WorkedLayoutShowsThePathWithTheCursorOnItsFirstCharacter) {

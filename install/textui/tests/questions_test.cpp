@@ -31,19 +31,9 @@ std::string key_names(const std::vector<std::uint16_t>& keys) {
     return names;
 }
 
-class QuestionTest : public ::testing::Test {
+class QuestionTest : public check::caller_test {
   protected:
-    void SetUp() override {
-        pc.console.Window(2, 3, 70, 22);
-        pc.console.TextAttr(0x2C);
-        pc.console.GotoXY(11, 6);
-        caller = pc.console.GetTextInfo();
-        before = pc.console.Screen();
-    }
-
-    void press(const std::vector<std::uint16_t>& keys) {
-        for (std::uint16_t k : keys) pc.keyboard.Push(k);
-    }
+    QuestionTest() : caller_test(5, {2, 3, 70, 22}, 0x2C, 11, 6) {}
 
     // Everything but the status row as before, the status row blank.
     void expect_caller_screen_back() {
@@ -52,10 +42,6 @@ class QuestionTest : public ::testing::Test {
         EXPECT_EQ(check::at(pc.console.Screen(), 1, status_row).attr, title_attribute);
         EXPECT_EQ(pc.console.GetTextInfo(), caller);
     }
-
-    console::fake::Machine pc{check::patterned_grid(5)};
-    console_state caller;
-    console::Grid before;
 };
 
 TEST_F(QuestionTest, YesNoWorkedLayout) {

@@ -5,10 +5,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "install/console/console.h"
+#include "install/console/fake/fake.h"
 #include "install/textui/layout.h"
 
 namespace textui::check {
@@ -79,5 +81,27 @@ inline void expect_same_outside(const console::Grid& before, const console::Grid
                 << "cell at column " << column << ", row " << row;
         }
 }
+
+// A fake PC with a patterned screen, whose caller has a window, attribute
+// and cursor of its own that every element must give back.
+class caller_test : public ::testing::Test {
+  protected:
+    caller_test(unsigned seed, const box_rect& window, std::uint8_t attribute, int column, int row)
+        : pc(patterned_grid(seed)) {
+        pc.console.Window(window.left, window.top, window.right, window.bottom);
+        pc.console.TextAttr(attribute);
+        pc.console.GotoXY(column, row);
+        caller = pc.console.GetTextInfo();
+        before = pc.console.Screen();
+    }
+
+    void press(const std::vector<std::uint16_t>& keys) {
+        for (std::uint16_t k : keys) pc.keyboard.Push(k);
+    }
+
+    console::fake::Machine pc;
+    console::ConsoleState caller;
+    console::Grid before;
+};
 
 }  // namespace textui::check

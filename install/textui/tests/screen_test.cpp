@@ -27,16 +27,9 @@ std::string sample(std::size_t length) {
     return text;
 }
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public check::caller_test {
   protected:
-    void SetUp() override {
-        forget_cursor_shape();
-        pc.console.Window(5, 6, 50, 20);
-        pc.console.TextAttr(0x5A);
-        pc.console.GotoXY(9, 4);
-        caller = pc.console.GetTextInfo();
-        before = pc.console.Screen();
-    }
+    ScreenTest() : caller_test(3, {5, 6, 50, 20}, 0x5A, 9, 4) { forget_cursor_shape(); }
     void TearDown() override { forget_cursor_shape(); }
 
     void expect_status_row(const std::string& shown) {
@@ -45,10 +38,6 @@ class ScreenTest : public ::testing::Test {
             EXPECT_EQ(check::at(pc.console.Screen(), column, status_row).attr, title_attribute)
                 << "column " << column;
     }
-
-    console::fake::Machine pc{check::patterned_grid(3)};
-    console_state caller;
-    console::Grid before;
 };
 
 TEST_F(ScreenTest, StatusTextsUpToTheRowWidthAndJustBeyond) {
