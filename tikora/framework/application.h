@@ -41,8 +41,13 @@ class Application {
     // result; IDCANCEL when it cannot be created. Timers keep running.
     int ExecDialog(Dialog* dialog);
 
+    // Command line for the host toolkit (before the first Application).
+    static void SetCommandLine(int argc, char** argv);
+
   private:
     friend class Window;
+    void Adopt(Window* window);    // a window without parent
+    void Release(Window* window);  // it leaves (deleted elsewhere)
     struct Impl;
     std::string name_;
     std::unique_ptr<Impl> impl_;

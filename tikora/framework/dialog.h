@@ -21,6 +21,9 @@
 
 namespace fw {
 
+class Dialog;
+int RunModal(Dialog& dialog);
+
 enum class ControlKind {
     Static,        // left-aligned text
     CenteredText,  // centred text (SS_CENTER); WS_BORDER draws a frame
@@ -96,8 +99,7 @@ class Dialog : public Window {
     virtual void Cancel(Msg& msg);  // EndDialog(IDCANCEL)
 
   private:
-    friend class Application;
-    friend class Control;
+    friend int RunModal(Dialog& dialog);
     std::string resource_name_;
     bool modal_ = false;
 };

@@ -48,6 +48,11 @@ void FailTimers(int count);
 // and deletions happen); 0: only what is already queued.
 void ProcessEvents(int ms = 0);
 
+// How often a window class name was registered.
+int ClassRegistrations(const std::string& name);
+
+// The titles of the menu bar's popups.
+std::vector<std::string> MenuBarTexts(Window& window);
 // The texts of popup `index` of the window's menu, window list included
 // ("-" for a separator), and whether a command is enabled.
 std::vector<std::string> MenuTexts(Window& window, int index);

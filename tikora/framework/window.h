@@ -76,6 +76,9 @@ class Window {
     virtual bool CanClose();
     // Destroys the host window (WM_DESTROY to this window, then its children).
     void Destroy();
+    // Destroy, then the object leaves its owner and is deleted from the
+    // message loop (the main window stays with the application).
+    void ShutDownWindow();
 
     void Show(int cmd);
     bool IsIconic() const;
@@ -125,6 +128,7 @@ class Window {
     void DestroyHost();
 
     Window* parent_ = nullptr;
+    const WindowClass* class_ = nullptr;
     std::vector<Window*> children_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<Surface> surface_;

@@ -1,4 +1,6 @@
 #pragma once
+// Link target: tikora_clockbase (the frame's library tikora_shell links the
+// clock modules, so clock modules should not link tikora_shell).
 // The base of every clock window: window class "NoIconWindow" (black
 // background, no class icon, so a minimised clock paints its own small form)
 // and the operation Tick through which the frame drives it every 50 ms.
@@ -29,6 +31,12 @@ void ReadTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
 void StartTimer(fw::Window& window);
 
 // Waits for the next second of the system clock and sets it with hundredths 0.
+// The wait sleeps until the clock can have moved on, never spins.
 void AlignSystemSecond();
+
+// How AlignSystemSecond waits `ms` milliseconds; tests put in one that
+// moves a scripted clock. Returns the previous one; null restores sleeping.
+using WaitFunction = void (*)(int ms);
+WaitFunction SetWaitFunction(WaitFunction wait);
 
 }  // namespace tikora

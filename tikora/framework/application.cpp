@@ -1,0 +1,117 @@
+#include "framework/application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <algorithm>
+#include <vector>
+
+#include "framework/dialog.h"
+#include "framework/dialog_host.h"
+#include "framework/host.h"
+
+namespace fw {
+namespace {
+
+Application* current = nullptr;
+int cmd_argc = 1;
+char default_name[] = "tikora";
+char* default_argv[] = {default_name, nullptr};
+char** cmd_argv = default_argv;
+QApplication* own_qt = nullptr;
+
+bool quit_posted = false;
+int quit_code = 0;
+
+}  // namespace
+
+void EnsureQtApplication() {
+    if (QCoreApplication::instance() == nullptr) {
+        own_qt = new QApplication(cmd_argc, cmd_argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+}
+
+struct Application::Impl {
+    std::vector<Window*> toplevels;  // owned: windows without parent
+};
+
+Application::Application(const char* name) : name_(name), impl_(std::make_unique<Impl>()) {
+    EnsureQtApplication();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QString::fromStdString(name_));
+    current = this;
+    quit_posted = false;
+}
+
+Application::~Application() {
+    // Windows first, while the application is still current.
+    while (!impl_->toplevels.empty()) delete impl_->toplevels.back();
+    FlushDeletes();
+    MainWindow = nullptr;
+    if (current == this) current = nullptr;
+    quit_posted = false;
+}
+
+Application* Application::Current() {
+    return current;
+}
+
+void Application::SetCommandLine(int argc, char** argv) {
+    cmd_argc = argc;
+    cmd_argv = argv;
+}
+
+void Application::Adopt(Window* window) {
+    impl_->toplevels.push_back(window);
+}
+
+void Application::Release(Window* window) {
+    std::erase(impl_->toplevels, window);
+    if (MainWindow == window) MainWindow = nullptr;
+}
+
+void Application::InitMainWindow() {}
+
+int Application::Run() {
+    InitMainWindow();
+    if (MainWindow == nullptr || MakeWindow(MainWindow) == nullptr) return 1;
+    if (!quit_posted) {
+        MainWindow->Show(SW_SHOW);
+        QApplication::exec();
+    }
+    quit_posted = false;
+    return quit_code;
+}
+
+Window* Application::MakeWindow(Window* window) {
+    if (window == nullptr) return nullptr;
+    if (window->Create()) return window;
+    if (window == MainWindow) MainWindow = nullptr;
+    delete window;
+    return nullptr;
+}
+
+int Application::ExecDialog(Dialog* dialog) {
+    if (dialog == nullptr) return IDCANCEL;
+    const int result = RunModal(*dialog);
+    delete dialog;
+    return result;
+}
+
+void PostQuitMessage(int code) {
+    quit_posted = true;
+    quit_code = code;
+    EndAllModalLoops();
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::exit(code);
+}
+
+bool QuitPosted() {
+    return quit_posted;
+}
+
+Window* GetFocus() {
+    if (QCoreApplication::instance() == nullptr) return nullptr;
+    return WindowOfWidget(QApplication::focusWidget());
+}
+
+}  // namespace fw

@@ -1,0 +1,380 @@
+#include "framework/mdi.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "framework/application.h"
+#include "framework/host.h"
+#include "framework/icons_host.h"
+#include "framework/menu_host.h"
+
+namespace fw {
+namespace {
+
+constexpr int kIconSize = 32;
+constexpr int kIconSlot = 76;  // horizontal spacing of minimised children
+constexpr int kCascadeStep = 24;
+
+class FrameWidget : public QMainWindow {
+  public:
+    explicit FrameWidget(Window& owner) { TagWidget(this, &owner); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (Window* w = WindowOfWidget(this)) w->SendMessage(WM_CLOSE);
+    }
+};
+
+// An MDI child's frame. Qt's own minimised form is a bare title bar with the
+// contents hidden; a clock must paint its small form itself, so minimising is
+// taken over here.
+class ChildFrame : public QMdiSubWindow {
+  public:
+    explicit ChildFrame(Window& owner) { TagWidget(this, &owner); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (Window* w = WindowOfWidget(this)) w->SendMessage(WM_CLOSE);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange) {
+            if (swallow_) return;
+            if (windowState() & Qt::WindowMinimized) {
+                swallow_ = true;
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                swallow_ = false;
+                QPointer<ChildFrame> self(this);
+                QTimer::singleShot(0, this, [self] {
+                    if (self == nullptr) return;
+                    if (Window* w = WindowOfWidget(self)) MinimiseMdiChild(*w);
+                });
+                return;
+            }
+        }
+        QMdiSubWindow::changeEvent(event);
+    }
+
+  private:
+    bool swallow_ = false;
+};
+
+// The title under a minimised child; a double click restores it.
+class IconCaption : public QLabel {
+  public:
+    IconCaption(Window& owner, QWidget* parent) : QLabel(parent), owner_(&owner) {}
+    void Detach() { owner_ = nullptr; }
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (owner_ != nullptr) owner_->Show(SW_RESTORE);
+    }
+
+  private:
+    Window* owner_;
+};
+
+QMdiArea* AreaOf(const Window& child) {
+    const Window::Host* h = child.HostOf();
+    return h != nullptr && h->sub ? h->sub->mdiArea() : nullptr;
+}
+
+void SendClientSize(Window& w) {
+    const RECT r = w.GetClientRect();
+    const std::uint16_t kind =
+        w.IsIconic() ? SIZE_MINIMIZED
+                     : (w.HostOf()->sub->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    w.SendMessage(
+        WM_SIZE, kind,
+        MakeLong(static_cast<std::uint16_t>(r.right), static_cast<std::uint16_t>(r.bottom)));
+}
+
+// Changes an MDI child's geometry with one WM_SIZE afterwards.
+template <class F>
+void Reshape(Window& w, F change) {
+    Window::Host& h = *w.HostOf();
+    h.suppress_size = true;
+    change(h);
+    h.suppress_size = false;
+    SendClientSize(w);
+}
+
+void PlaceIcon(Window& w, int slot) {
+    Window::Host& h = *w.HostOf();
+    QMdiArea* area = AreaOf(w);
+    if (area == nullptr || !h.icon_caption) return;
+    const QFontMetrics fm(h.icon_caption->font());
+    const int caption_h = fm.height() + 2;
+    const int x = 4 + slot * kIconSlot;
+    const int y = area->viewport()->height() - kIconSize - caption_h - 4;
+    h.sub->move(x + (kIconSlot - kIconSize) / 2, y);
+    h.icon_caption->setGeometry(x, y + kIconSize + 2, kIconSlot, caption_h);
+}
+
+int FreeIconSlot(MDIFrame& frame, Window& self) {
+    for (int slot = 0;; ++slot) {
+        bool taken = false;
+        for (Window* c : frame.MDIChildren()) {
+            if (c == &self || !c->IsIconic()) continue;
+            if (c->HostOf()->sub->x() / kIconSlot == slot) taken = true;
+        }
+        if (!taken) return slot;
+    }
+}
+
+}  // namespace
+
+MDIFrame* MdiFrameOf(const Window* window) {
+    if (window == nullptr) return nullptr;
+    auto* frame = dynamic_cast<MDIFrame*>(window->Parent());
+    if (frame == nullptr || frame->HostOf() == nullptr || !frame->HostOf()->mdi) return nullptr;
+    return frame;
+}
+
+bool CreateFrameHost(MDIFrame& frame) {
+    Window::Host& host = *frame.HostOf();
+    auto* w = new FrameWidget(frame);
+    host.outer = w;
+    w->setWindowTitle(QString::fromStdString(frame.Attr.Title));
+    WindowClass wc;
+    frame.GetWindowClass(wc);
+    if (!wc.Icon.empty()) w->setWindowIcon(IconOf(wc.Icon));
+    if (frame.Attr.Menu != nullptr) {
+        host.menubar = BuildMenuBar(*frame.Attr.Menu, frame, w);
+        w->setMenuBar(host.menubar);
+    }
+    const WindowAttr& a = frame.Attr;
+    if (a.W != CW_USEDEFAULT && a.H != CW_USEDEFAULT) w->resize(a.W, a.H);
+    if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) w->move(a.X, a.Y);
+    return true;
+}
+
+bool CreateMdiChildHost(MDIFrame& frame, Window& child) {
+    Window::Host& host = *child.HostOf();
+    QMdiArea* area = frame.HostOf()->mdi;
+    auto* sub = new ChildFrame(child);
+    auto* client = new ClientWidget(child, sub);
+    sub->setWidget(client);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(QString::fromStdString(child.Attr.Title));
+    area->addSubWindow(sub);
+    host.outer = sub;
+    host.sub = sub;
+    host.client = client;
+
+    const WindowAttr& a = child.Attr;
+    const QSize space = area->viewport()->size();
+    const int n = static_cast<int>(frame.MDIChildren().size()) - 1;
+    const int width = a.W == CW_USEDEFAULT ? std::max(space.width() * 3 / 4, 120) : a.W;
+    const int height = a.H == CW_USEDEFAULT ? std::max(space.height() * 3 / 4, 80) : a.H;
+    sub->resize(width, height);
+    const int step = (n % 8) * kCascadeStep;
+    sub->move(a.X == CW_USEDEFAULT ? step : a.X, a.Y == CW_USEDEFAULT ? step : a.Y);
+    return true;
+}
+
+void ForgetMdiChild(Window& window) {
+    Window::Host* h = window.HostOf();
+    if (h != nullptr && h->icon_caption)
+        static_cast<IconCaption*>(h->icon_caption.data())->Detach();
+}
+
+void MinimiseMdiChild(Window& w) {
+    Window::Host& h = *w.HostOf();
+    if (!h.sub || h.iconic) return;
+    MDIFrame* frame = MdiFrameOf(&w);
+    if (frame == nullptr) return;
+    if (h.sub->isMaximized()) h.sub->showNormal();
+    h.normal_geometry = h.sub->geometry();
+    const int slot = FreeIconSlot(*frame, w);
+    Reshape(w, [&](Window::Host& host) {
+        host.iconic = true;
+        host.sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+        host.sub->resize(kIconSize, kIconSize);
+        auto* caption = new IconCaption(w, AreaOf(w)->viewport());
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        caption->setText(QString::fromStdString(w.GetTitle()));
+        host.icon_caption = caption;
+        PlaceIcon(w, slot);
+        host.sub->show();
+        caption->show();
+    });
+}
+
+void RestoreMdiChild(Window& w) {
+    Window::Host& h = *w.HostOf();
+    if (!h.sub || !h.iconic) return;
+    Reshape(w, [&](Window::Host& host) {
+        host.iconic = false;
+        if (host.icon_caption) {
+            static_cast<IconCaption*>(host.icon_caption.data())->Detach();
+            host.icon_caption->deleteLater();
+            host.icon_caption = nullptr;
+        }
+        host.sub->setWindowFlags(Qt::SubWindow);
+        host.sub->setGeometry(host.normal_geometry);
+        host.sub->show();
+        if (QMdiArea* area = host.sub->mdiArea()) area->setActiveSubWindow(host.sub);
+    });
+}
+
+void RefreshWindowList(MDIFrame& frame) {
+    Window::Host* h = frame.HostOf();
+    if (h == nullptr || !h->menubar) return;
+    const QList<QAction*> top = h->menubar->actions();
+    if (frame.ChildMenuPos < 0 || frame.ChildMenuPos >= top.size()) return;
+    QMenu* popup = top[frame.ChildMenuPos]->menu();
+    if (popup == nullptr) return;
+    for (QAction* a : popup->actions())
+        if (a->property("fw_window_list").toBool()) {
+            popup->removeAction(a);
+            a->deleteLater();
+        }
+    const std::vector<Window*> children = frame.MDIChildren();
+    if (children.empty()) return;
+    QAction* sep = popup->addSeparator();
+    sep->setProperty("fw_window_list", true);
+    int number = 1;
+    for (Window* child : children) {
+        QAction* a = popup->addAction(
+            QStringLiteral("&%1 %2").arg(number++).arg(QString::fromStdString(child->GetTitle())));
+        a->setProperty("fw_window_list", true);
+        QObject::connect(a, &QAction::triggered, popup, [child, &frame] {
+            for (Window* c : frame.MDIChildren())
+                if (c == child) {
+                    if (c->IsIconic()) c->Show(SW_RESTORE);
+                    c->SetFocus();
+                }
+        });
+    }
+}
+
+// ---- MDIFrame ----------------------------------------------------------------------
+
+MDIFrame::MDIFrame(const char* title, const MenuTemplate* menu) : Window(nullptr, title) {
+    Attr.Menu = menu;
+}
+
+MDIFrame::~MDIFrame() = default;
+
+std::vector<Window*> MDIFrame::MDIChildren() const {
+    std::vector<Window*> out;
+    for (Window* c : Children())
+        if (c->HostOf() != nullptr && c->HostOf()->sub) out.push_back(c);
+    return out;
+}
+
+void MDIFrame::SetupWindow() {
+    Window::SetupWindow();
+    Host& h = *HostOf();
+    auto* frame_widget = static_cast<QMainWindow*>(h.outer.data());
+    auto* area = new QMdiArea(frame_widget);
+    WindowClass wc;
+    GetWindowClass(wc);
+    area->setBackground(
+        QColor(GetRValue(wc.Background), GetGValue(wc.Background), GetBValue(wc.Background)));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    frame_widget->setCentralWidget(area);
+    h.mdi = area;
+    if (h.menubar) {
+        const QList<QAction*> top = h.menubar->actions();
+        if (ChildMenuPos >= 0 && ChildMenuPos < top.size() && top[ChildMenuPos]->menu() != nullptr)
+            QObject::connect(top[ChildMenuPos]->menu(), &QMenu::aboutToShow, area,
+                             [this] { RefreshWindowList(*this); });
+    }
+}
+
+void MDIFrame::TileChildren() {
+    if (!HostOf() || !HostOf()->mdi) return;
+    std::vector<Window*> open;
+    bool icons = false;
+    for (Window* c : MDIChildren()) {
+        if (c->IsIconic())
+            icons = true;
+        else
+            open.push_back(c);
+    }
+    if (open.empty()) return;
+    QSize space = HostOf()->mdi->viewport()->size();
+    if (icons) space.setHeight(std::max(space.height() - kIconSize - 24, 40));
+    const int n = static_cast<int>(open.size());
+    const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int rows = (n + cols - 1) / cols;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / cols;
+        // The last row may hold fewer windows; they share its width.
+        const int in_row = row == rows - 1 ? n - row * cols : cols;
+        const int col = i - row * cols;
+        const int w = space.width() / in_row;
+        const int h = space.height() / rows;
+        Window* c = open[i];
+        if (c->HostOf()->sub->isMaximized()) c->HostOf()->sub->showNormal();
+        c->HostOf()->sub->setGeometry(col * w, row * h, w, h);
+    }
+}
+
+void MDIFrame::CascadeChildren() {
+    if (!HostOf() || !HostOf()->mdi) return;
+    std::vector<Window*> open;
+    for (Window* c : MDIChildren())
+        if (!c->IsIconic()) open.push_back(c);
+    if (open.empty()) return;
+    const QSize space = HostOf()->mdi->viewport()->size();
+    const int n = static_cast<int>(open.size());
+    const int w = std::max(space.width() - kCascadeStep * (n - 1), space.width() * 2 / 3);
+    const int h = std::max(space.height() - kCascadeStep * (n - 1), space.height() * 2 / 3);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = open[i]->HostOf()->sub;
+        if (sub->isMaximized()) sub->showNormal();
+        sub->setGeometry(i * kCascadeStep, i * kCascadeStep, w, h);
+        sub->raise();
+    }
+}
+
+void MDIFrame::ArrangeIcons() {
+    int slot = 0;
+    for (Window* c : MDIChildren())
+        if (c->IsIconic()) PlaceIcon(*c, slot++);
+}
+
+bool MDIFrame::CloseChildren() {
+    const std::vector<Window*> children = MDIChildren();
+    for (Window* c : children)
+        if (!c->CanClose()) return false;
+    for (Window* c : children) c->ShutDownWindow();
+    return true;
+}
+
+bool MDIFrame::CanClose() {
+    for (Window* c : MDIChildren())
+        if (!c->CanClose()) return false;
+    return true;
+}
+
+void MDIFrame::WMCommand(Msg& msg) {
+    switch (msg.WParam) {
+        case CM_TILECHILDREN:
+            TileChildren();
+            break;
+        case CM_CASCADECHILDREN:
+            CascadeChildren();
+            break;
+        case CM_ARRANGEICONS:
+            ArrangeIcons();
+            break;
+        case CM_CLOSECHILDREN:
+            CloseChildren();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace fw

@@ -1,0 +1,46 @@
+#include "framework/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "framework/host.h"
+#include "framework/test_hooks_host.h"
+
+namespace fw {
+
+int BWCCMessageBox(Window* owner, const char* text, const char* caption, unsigned style) {
+    const std::string body = text != nullptr ? text : "";
+    const std::string title = caption != nullptr ? caption : "";
+    if (int answer = 0; ScriptedMessageBox(owner, body, title, style, answer)) return answer;
+
+    EnsureQtApplication();
+    QWidget* parent = nullptr;
+    if (owner != nullptr && owner->HostOf() != nullptr && owner->HostOf()->outer)
+        parent = owner->HostOf()->outer->window();
+    // "\n\r" is the original line break; Qt wants a plain newline.
+    QString shown = QString::fromStdString(body);
+    shown.remove(QLatin1Char('\r'));
+    QMessageBox box(parent);
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(shown);
+    box.setIcon(QMessageBox::NoIcon);
+    QPalette pal = box.palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::Button, QColor(192, 192, 192));
+    box.setPalette(pal);
+    if ((style & 0x0F) == MB_RETRYCANCEL) {
+        QPushButton* retry = box.addButton(QStringLiteral("&Wiederholen"), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Abbruch"), QMessageBox::RejectRole);
+        box.setDefaultButton(retry);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == retry ? IDRETRY : IDCANCEL;
+    }
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return IDOK;
+}
+
+}  // namespace fw

@@ -1,0 +1,150 @@
+#include "framework/test_hooks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+#include <deque>
+
+#include "framework/class_registry.h"
+#include "framework/dialog_host.h"
+#include "framework/host.h"
+#include "framework/mdi.h"
+#include "framework/menu_host.h"
+#include "framework/test_hooks_host.h"
+
+namespace fw {
+namespace {
+
+struct BoxScript {
+    std::deque<int> answers;
+    std::vector<testing::ShownBox> shown;
+};
+BoxScript* box_script = nullptr;
+
+struct DlgScript {
+    std::deque<std::function<void(Dialog&)>> steps;
+    int opened = 0;
+};
+DlgScript* dialog_script = nullptr;
+
+int timer_failures = 0;  // > 0 that many, < 0 all
+
+QMenuBar* BarOf(Window& window) {
+    return window.HostOf() != nullptr ? window.HostOf()->menubar.data() : nullptr;
+}
+
+}  // namespace
+
+bool ScriptedMessageBox(Window* owner, const std::string& text, const std::string& caption,
+                        unsigned style, int& answer) {
+    if (box_script == nullptr) return false;
+    box_script->shown.push_back({text, caption, style, owner});
+    answer = IDOK;
+    if (!box_script->answers.empty()) {
+        answer = box_script->answers.front();
+        box_script->answers.pop_front();
+    }
+    return true;
+}
+
+bool RunDialogScriptStep(Dialog& dialog) {
+    if (dialog_script == nullptr) return false;
+    ++dialog_script->opened;
+    if (!dialog_script->steps.empty()) {
+        auto step = std::move(dialog_script->steps.front());
+        dialog_script->steps.pop_front();
+        if (step) step(dialog);
+    }
+    return true;
+}
+
+bool TimerCreationAllowed() {
+    if (timer_failures == 0) return true;
+    if (timer_failures > 0) --timer_failures;
+    return false;
+}
+
+namespace testing {
+
+MessageBoxScript::MessageBoxScript(std::vector<int> answers) {
+    box_script = new BoxScript{{answers.begin(), answers.end()}, {}};
+}
+MessageBoxScript::~MessageBoxScript() {
+    delete box_script;
+    box_script = nullptr;
+}
+const std::vector<ShownBox>& MessageBoxScript::Shown() const {
+    return box_script->shown;
+}
+
+DialogScript::DialogScript(std::vector<std::function<void(Dialog&)>> steps) {
+    dialog_script = new DlgScript{{steps.begin(), steps.end()}, 0};
+}
+DialogScript::~DialogScript() {
+    delete dialog_script;
+    dialog_script = nullptr;
+}
+int DialogScript::Opened() const {
+    return dialog_script->opened;
+}
+
+void FailTimers(int count) {
+    timer_failures = count;
+}
+
+void ProcessEvents(int ms) {
+    EnsureQtApplication();
+    if (ms <= 0) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        FlushDeletes();
+        return;
+    }
+    // Sleeps in the event loop until the deadline; timers fire meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    FlushDeletes();
+}
+
+int ClassRegistrations(const std::string& name) {
+    return ClassRegistrationCount(name);
+}
+
+std::vector<std::string> MenuBarTexts(Window& window) {
+    std::vector<std::string> out;
+    if (QMenuBar* bar = BarOf(window))
+        for (QAction* a : bar->actions()) out.push_back(a->text().toStdString());
+    return out;
+}
+
+std::vector<std::string> MenuTexts(Window& window, int index) {
+    std::vector<std::string> out;
+    QMenuBar* bar = BarOf(window);
+    if (bar == nullptr) return out;
+    if (auto* frame = dynamic_cast<MDIFrame*>(&window)) RefreshWindowList(*frame);
+    const QList<QAction*> top = bar->actions();
+    if (index < 0 || index >= top.size() || top[index]->menu() == nullptr) return out;
+    for (QAction* a : top[index]->menu()->actions())
+        out.push_back(a->isSeparator() ? std::string("-") : a->text().toStdString());
+    return out;
+}
+
+bool MenuCommandEnabled(Window& window, int command) {
+    QAction* a = FindCommand(BarOf(window), command);
+    return a != nullptr && a->isEnabled();
+}
+
+bool ChooseMenuCommand(Window& window, int command) {
+    QAction* a = FindCommand(BarOf(window), command);
+    if (a == nullptr || !a->isEnabled()) return false;
+    a->trigger();
+    return true;
+}
+
+}  // namespace testing
+}  // namespace fw

@@ -1,0 +1,168 @@
+#include "shell/clock_frame.h"
+
+#include "framework/menu.h"
+#include "framework/message_box.h"
+#include "resources/shell_resources.h"
+#include "shell/no_icon_window.h"
+
+// The clock modules are built after the shell's own code exists; each is
+// wired in when its target is there.
+#if defined(TIKORA_HAS_ANALOGUE)
+#include "analogue/analog_clock.h"
+#endif
+#if defined(TIKORA_HAS_STOPWATCH)
+#include "stopwatch/stopwatch_window.h"
+#endif
+#if defined(TIKORA_HAS_RELAX)
+#include "relax/relax_window.h"
+#endif
+#if defined(TIKORA_HAS_SATELLITE)
+#include "satellite/satellite_clock.h"
+#endif
+
+namespace tikora {
+
+std::string StopwatchTitle(int count) {
+    if (count >= 0 && count < 100) {
+        std::string title = "Stoppuhr ";
+        title += static_cast<char>('0' + count / 10);
+        title += static_cast<char>('0' + count % 10);
+        return title;
+    }
+    return "Stoppuhr " + std::to_string(count);
+}
+
+TClockFrame::TClockFrame(const char* title, const fw::MenuTemplate* menu)
+    : fw::MDIFrame(title, menu) {
+    Attr.X = 50;
+    Attr.Y = 30;
+    Attr.W = 580;
+    Attr.H = 400;
+    StopwatchCount = 1;
+    AlignSystemSecond();
+}
+
+void TClockFrame::GetWindowClass(fw::WindowClass& wc) const {
+    fw::MDIFrame::GetWindowClass(wc);
+    wc.Background = fw::RGB(0, 0, 0);
+    wc.Icon = "UHRICON";
+}
+
+void TClockFrame::SetupWindow() {
+    fw::MDIFrame::SetupWindow();
+    StartTimer(*this);
+}
+
+void TClockFrame::TickChildren() {
+    // A copy: a tick may open a modal dialog whose loop changes the children.
+    const std::vector<fw::Window*> children = Children();
+    for (fw::Window* child : children)
+        if (auto* clock = dynamic_cast<TNoIconWindow*>(child)) clock->Tick();
+}
+
+void TClockFrame::WMTimer(fw::Msg&) {
+    TickChildren();
+}
+
+void TClockFrame::WMDestroy(fw::Msg& msg) {
+    KillTimer(0);
+    fw::MDIFrame::WMDestroy(msg);
+}
+
+void TClockFrame::WMCommand(fw::Msg& msg) {
+    switch (msg.WParam) {
+        case CM_EXIT:
+            CmExit();
+            break;
+        case CM_WORLDTIME:
+            CmWorldTime();
+            break;
+        case CM_STOPWATCH:
+            CmStopwatch();
+            break;
+        case CM_USER:
+            CmUser();
+            break;
+        case CM_RELAX:
+            CmRelax();
+            break;
+        case CM_SATELLITE:
+            CmSatellite();
+            break;
+        case CM_HELP:
+            CmHelp();
+            break;
+        case CM_ABOUT:
+            CmAbout();
+            break;
+        default:
+            fw::MDIFrame::WMCommand(msg);
+            break;
+    }
+}
+
+void TClockFrame::Open(fw::Window* window) {
+    if (fw::Application* app = fw::Application::Current()) app->MakeWindow(window);
+}
+
+void TClockFrame::CmWorldTime() {
+#if defined(TIKORA_HAS_ANALOGUE)
+    Open(new TAnalogClock(this, "Ortszeit"));
+#endif
+}
+
+void TClockFrame::CmStopwatch() {
+    const std::string title = StopwatchTitle(StopwatchCount);
+    ++StopwatchCount;
+#if defined(TIKORA_HAS_STOPWATCH)
+    Open(new stopwatch::TStopwatchWindow(this, title.c_str()));
+#endif
+}
+
+void TClockFrame::CmRelax() {
+#if defined(TIKORA_HAS_RELAX)
+    Open(new TRelaxWindow(this, "Relax mal !"));
+#endif
+}
+
+void TClockFrame::CmSatellite() {
+#if defined(TIKORA_HAS_SATELLITE)
+    Open(new TSatelliteClock(nullptr, nullptr));
+#endif
+}
+
+void TClockFrame::CmUser() {
+    std::string text;
+    text += "Hier wäre beispielsweise der Platz für alle ";
+    text += "kundenspezifische Applikationen, in denen ";
+    text += "nach Pflichtenheft Programme implementiert werden.";
+    fw::BWCCMessageBox(this, text.c_str(), "Tikora Anwender", fw::MB_OK);
+}
+
+void TClockFrame::CmHelp() {
+    fw::BWCCMessageBox(this,
+                       "Stoppuhr- und Alarmzeitenfenster werden mit\n\rder rechten Maustaste "
+                       "gesetzt. Die Satellit-\n\renuhr stoppt mit der rechten Maustaste.",
+                       "Hilfe Hinweis!", fw::MB_OK);
+}
+
+void TClockFrame::CmAbout() {
+    Open(new TAboutBox(this, kInfoBoxName));
+}
+
+void TClockFrame::CmExit() {
+    CloseWindow();
+}
+
+TAboutBox::TAboutBox(fw::Window* parent, const char* resource_name)
+    : fw::Dialog(parent, resource_name) {}
+
+TClockApp::TClockApp(const char* name) : fw::Application(name) {
+    RegisterShellResources();
+}
+
+void TClockApp::InitMainWindow() {
+    MainWindow = new TClockFrame("Tikora", fw::LoadMenu(kMainMenuId));
+}
+
+}  // namespace tikora

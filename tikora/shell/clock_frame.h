@@ -1,0 +1,62 @@
+#pragma once
+// The application object "UHR", the MDI frame "Tikora" with its menu and its
+// 50 ms timer that ticks every child, and the about box.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/application.h"
+#include "framework/dialog.h"
+#include "framework/mdi.h"
+
+namespace tikora {
+
+// "Stoppuhr 01" .. "Stoppuhr 99"; from 100 on the whole number, since two
+// digit characters cannot hold it.
+std::string StopwatchTitle(int count);
+
+class TClockFrame : public fw::MDIFrame {
+  public:
+    TClockFrame(const char* title, const fw::MenuTemplate* menu);
+
+    // The number the next stopwatch gets; it only grows.
+    std::int16_t StopwatchCount = 1;
+
+    void GetWindowClass(fw::WindowClass& wc) const override;
+
+    // Tick on every child object in creation order.
+    void TickChildren();
+
+    // Menu commands.
+    void CmWorldTime();
+    void CmStopwatch();
+    void CmUser();
+    void CmRelax();
+    void CmSatellite();
+    void CmHelp();
+    void CmAbout();
+    void CmExit();
+
+  protected:
+    void SetupWindow() override;
+    void WMTimer(fw::Msg& msg) override;
+    void WMDestroy(fw::Msg& msg) override;
+    void WMCommand(fw::Msg& msg) override;
+
+  private:
+    // Hands a new window to the application's make-window operation.
+    void Open(fw::Window* window);
+};
+
+class TAboutBox : public fw::Dialog {
+  public:
+    TAboutBox(fw::Window* parent, const char* resource_name);
+};
+
+class TClockApp : public fw::Application {
+  public:
+    explicit TClockApp(const char* name);
+    void InitMainWindow() override;
+};
+
+}  // namespace tikora

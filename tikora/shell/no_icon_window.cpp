@@ -1,0 +1,76 @@
+#include "shell/no_icon_window.h"
+
+#include <chrono>
+#include <thread>
+
+#include "framework/application.h"
+#include "framework/message_box.h"
+#include "framework/time_of_day.h"
+
+namespace tikora {
+namespace {
+
+void SleepMillis(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+WaitFunction wait_function = &SleepMillis;
+
+}  // namespace
+
+TNoIconWindow::TNoIconWindow(fw::Window* parent, const char* title) : fw::Window(parent, title) {
+    if (parent != nullptr) Attr.Style |= fw::WS_CLIPSIBLINGS;
+}
+
+const char* TNoIconWindow::GetClassName() const {
+    return "NoIconWindow";
+}
+
+void TNoIconWindow::GetWindowClass(fw::WindowClass& wc) const {
+    fw::Window::GetWindowClass(wc);
+    wc.Background = fw::RGB(0, 0, 0);
+    wc.Icon.clear();
+}
+
+void TNoIconWindow::Tick() {}
+
+void ReadTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
+              std::uint16_t& hundredths) {
+    const fw::DosTime t = fw::GetTime();
+    hour = t.Hour;
+    minute = t.Minute;
+    second = t.Second;
+    hundredths = t.Hundredths;
+}
+
+void StartTimer(fw::Window& window) {
+    int answer = fw::IDRETRY;
+    while (!window.SetTimer(0, 50)) {
+        if (answer != fw::IDRETRY) break;
+        // The box belongs to whoever has the focus, not to the asking window.
+        answer = fw::BWCCMessageBox(fw::GetFocus(), "kein Zeitgeber verfügbar", "GDIDemo",
+                                    fw::MB_RETRYCANCEL);
+    }
+    if (answer == fw::IDCANCEL) fw::PostQuitMessage(0);
+}
+
+void AlignSystemSecond() {
+    std::uint16_t hour, minute, second, hundredths;
+    ReadTime(hour, minute, second, hundredths);
+    const std::uint16_t seen = second;
+    while (second == seen) {
+        // Sleep up to the expected change, then look again in small steps.
+        const int left = (100 - hundredths) * 10;
+        wait_function(left > 10 ? left - 5 : 1);
+        ReadTime(hour, minute, second, hundredths);
+    }
+    fw::SetTime(fw::DosTime{hour, minute, second, 0});
+}
+
+WaitFunction SetWaitFunction(WaitFunction wait) {
+    const WaitFunction previous = wait_function;
+    wait_function = wait != nullptr ? wait : &SleepMillis;
+    return previous;
+}
+
+}  // namespace tikora
