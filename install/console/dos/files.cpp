@@ -143,15 +143,15 @@ Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
     if (f->access == open_mode::kRead) return Error::AccessDenied;
-    const off_t position = ::lseek(f->fd, 0, SEEK_CUR);
     if (count == 0) {
-        if (::ftruncate(f->fd, position) != 0) return HostError(errno);
+        if (::ftruncate(f->fd, ::lseek(f->fd, 0, SEEK_CUR)) != 0) return HostError(errno);
         return std::uint16_t{0};
     }
     auto& free_bytes = machine_.drives[f->drive]->free_bytes;
     std::uint16_t allowed = count;
     std::uint64_t growth = 0;
     if (free_bytes) {
+        const off_t position = ::lseek(f->fd, 0, SEEK_CUR);
         struct stat st;
         fstat(f->fd, &st);
         const auto end = static_cast<std::uint64_t>(position) + count;
