@@ -1,0 +1,116 @@
+// Bytes the terminal presenter sends for a change: one cell, one row, and a
+// status-row scrolling step (cells moved one column left, one new one)
+// against a row whose every cell is new. The terminal is a pseudo-terminal
+// whose other end is drained and counted after each presentation.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/terminal/terminal.h"
+
+namespace {
+
+struct Pty {
+    int master = -1, slave = -1;
+    std::unique_ptr<console::terminal::Session> session;
+
+    Pty() {
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        setenv("TERM", "xterm-256color", 0);
+        auto opened = console::terminal::Open({slave, slave, false});
+        if (!opened.session) {
+            std::fputs(opened.error.c_str(), stderr);
+            std::abort();
+        }
+        session = std::move(opened.session);
+        console().Present();
+        Drain();
+    }
+    console::Console& console() { return session->Console(); }
+    long Drain() const {
+        long total = 0;
+        char buffer[65536];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) total += n;
+        return total;
+    }
+};
+
+Pty& Terminal() {
+    static Pty pty;
+    return pty;
+}
+
+// Runs `change` then a presentation per iteration; reports bytes sent.
+template <typename Change>
+void Measure(benchmark::State& state, Change change) {
+    Pty& pty = Terminal();
+    console::Console& con = pty.console();
+    con.Window(1, 1, 80, 25);
+    con.TextAttr(0x1E);
+    con.ClrScr();
+    con.Present();
+    pty.Drain();
+    long bytes = 0, step = 0;
+    for (auto _ : state) {
+        change(con, step++);
+        con.Present();
+        bytes += pty.Drain();
+    }
+    state.counters["bytes_per_present"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(step));
+}
+
+const std::string kText =
+    " Bitte legen Sie die Diskette mit dem Treiber in Laufwerk A: ein und druecken "
+    "Sie eine Taste, um die Installation fortzusetzen. ";
+
+char Letter(long step, int column) {
+    return kText[static_cast<std::size_t>(step + column) % kText.size()];
+}
+
+void BM_OneCell(benchmark::State& state) {
+    Measure(state, [](console::Console& con, long step) {
+        con.GotoXY(40, 12);
+        con.PutCh(step % 2 ? 'x' : 'o');
+    });
+}
+
+void BM_OneRow(benchmark::State& state) {
+    Measure(state, [](console::Console& con, long step) {
+        con.GotoXY(1, 12);
+        for (int column = 1; column <= 80; ++column) con.PutCh(step % 2 ? 'x' : 'o');
+    });
+}
+
+void BM_ScrollStep(benchmark::State& state) {
+    Measure(state, [](console::Console& con, long step) {
+        con.MoveText(3, 25, 79, 25, 2, 25);
+        con.GotoXY(79, 25);
+        con.PutCh(static_cast<std::uint8_t>(Letter(step, 78)));
+    });
+}
+
+void BM_RowAllNew(benchmark::State& state) {
+    Measure(state, [](console::Console& con, long step) {
+        con.GotoXY(2, 25);
+        for (int column = 0; column < 78; ++column)
+            con.PutCh(static_cast<std::uint8_t>(Letter(step * 7, column)));
+    });
+}
+
+BENCHMARK(BM_OneCell);
+BENCHMARK(BM_OneRow);
+BENCHMARK(BM_ScrollStep);
+BENCHMARK(BM_RowAllNew);
+
+}  // namespace

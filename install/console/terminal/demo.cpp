@@ -1,0 +1,80 @@
+// A small screen on the real terminal, for the whole-program test: frames,
+// shade, arrows and colours; every key's word is shown. "h" hides the
+// cursor, "s" makes it a block, "b" rings, "f" ends as a fatal error does,
+// "q" ends normally.
+
+#include <cstdio>
+
+#include "console/cp437.h"
+#include "console/keys.h"
+#include "console/terminal/terminal.h"
+
+using namespace console::literals;
+
+int main() {
+    auto opened = console::terminal::Open();
+    if (!opened.session) {
+        std::fputs(opened.error.c_str(), stderr);
+        return opened.exit_code;
+    }
+    console::Console& con = opened.session->Console();
+    console::UseConsole use(con);
+
+    con.Window(1, 1, 80, 1);
+    con.TextAttr(0x1E);
+    con.ClrScr();
+    con.CPuts(u8" Prüfbild für DCF77"_cp437);
+    con.Window(1, 2, 80, 25);
+    con.TextAttr(0x38);
+    for (int i = 0; i < 80; ++i) con.PutCh(0xB0);
+    con.Window(1, 1, 80, 25);
+    con.GotoXY(10, 4);
+    con.TextAttr(0x1F);
+    con.CPuts(u8"╔══════╗"_cp437);
+    con.GotoXY(10, 5);
+    con.CPuts(u8"║"_cp437);
+    con.TextAttr(0x4F);
+    con.CPuts(u8"↑↓→←äß"_cp437);
+    con.TextAttr(0x1F);
+    con.CPuts(u8"║"_cp437);
+    con.GotoXY(10, 6);
+    con.CPuts(u8"╚══════╝"_cp437);
+    con.GotoXY(10, 8);
+    con.TextAttr(0x9E);
+    con.CPuts("blink");
+    con.GotoXY(1, 10);
+    con.TextAttr(0x07);
+    con.CPuts("Taste:");
+    con.SetCursorType(console::CursorShape::Normal);
+
+    for (;;) {
+        const std::uint16_t key = con.GetKey();
+        con.GotoXY(8, 10);
+        con.CPrintf("%04X", key);
+        switch (console::key::Char(key)) {
+            case 'q':
+                return 0;
+            case 'h':
+                con.SetCursorType(console::CursorShape::Hidden);
+                break;
+            case 's':
+                con.SetCursorType(console::CursorShape::Solid);
+                break;
+            case 'b':
+                con.PutCh('\a');
+                break;
+        }
+        if (console::key::Char(key) == 'f') {
+            con.Window(1, 1, 80, 25);
+            con.NormVideo();
+            con.ClrScr();
+            con.TextAttr(0x1F);
+            con.ClrEol();
+            con.CPuts("F\aE\aH\aL\aE\aR\a.\a.\a.\a\n\r");
+            con.NormVideo();
+            con.WriteStdout(u8"Gerät nicht gefunden\n"_cp437);
+            con.SetCursorType(console::CursorShape::Normal);
+            con.Exit(3);
+        }
+    }
+}

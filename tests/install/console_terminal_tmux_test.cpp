@@ -1,0 +1,339 @@
+// The console's terminal backend on a real terminal: a tmux server of our
+// own runs the console demo program in a pane, and the pane is read back
+// with its colours.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// One cell of the pane as capture-pane -e shows it; colours in ANSI
+// numbering (0-15), -1 for the default.
+struct Styled {
+    std::string glyph;
+    int fg = -1, bg = -1;
+    bool bold = false, blink = false;
+};
+
+std::vector<std::vector<Styled>> ParseStyled(const std::string& text) {
+    std::vector<std::vector<Styled>> rows;
+    Styled pen;
+    for (const std::string& line : Lines(text)) {
+        std::vector<Styled> row;
+        for (std::size_t i = 0; i < line.size();) {
+            if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+                const std::size_t end = line.find_first_of("mABCDHJK", i + 2);
+                std::vector<int> params;
+                std::istringstream list(line.substr(i + 2, end - i - 2));
+                for (std::string p; std::getline(list, p, ';');)
+                    params.push_back(p.empty() ? 0 : std::stoi(p));
+                if (params.empty()) params.push_back(0);
+                for (std::size_t k = 0; k < params.size(); ++k) {
+                    const int p = params[k];
+                    if (p == 0)
+                        pen = Styled{};
+                    else if (p == 1)
+                        pen.bold = true;
+                    else if (p == 5)
+                        pen.blink = true;
+                    else if (p >= 30 && p <= 37)
+                        pen.fg = p - 30;
+                    else if (p >= 90 && p <= 97)
+                        pen.fg = p - 90 + 8;
+                    else if (p == 39)
+                        pen.fg = -1;
+                    else if (p >= 40 && p <= 47)
+                        pen.bg = p - 40;
+                    else if (p >= 100 && p <= 107)
+                        pen.bg = p - 100 + 8;
+                    else if (p == 49)
+                        pen.bg = -1;
+                    else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+                        (p == 38 ? pen.fg : pen.bg) = params[k + 2];
+                        k += 2;
+                    }
+                }
+                i = end + 1;
+                continue;
+            }
+            std::size_t length = 1;
+            const auto lead = static_cast<unsigned char>(line[i]);
+            if (lead >= 0xF0)
+                length = 4;
+            else if (lead >= 0xE0)
+                length = 3;
+            else if (lead >= 0xC0)
+                length = 2;
+            Styled cell = pen;
+            cell.glyph = line.substr(i, length);
+            row.push_back(cell);
+            i += length;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A private tmux server with one pane that runs a shell script.
+class Pane {
+  public:
+    Pane(int width, int height, const std::string& script) {
+        char pattern[] = "/tmp/console-tmux-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        socket_ = "console-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+        std::ofstream(dir_ / "run.sh") << script;
+        Tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
+             std::to_string(height) + " " + Quote("sh " + (dir_ / "run.sh").string()));
+    }
+    ~Pane() {
+        Tmux("kill-server");
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string Tmux(const std::string& args) const {
+        return Shell(std::string(TMUX_PROGRAM) + " -L " + socket_ + " " + args + " 2>/dev/null");
+    }
+    std::vector<std::string> Screen() const { return Lines(Tmux("capture-pane -p")); }
+    std::vector<std::vector<Styled>> Cells() const {
+        return ParseStyled(Tmux("capture-pane -p -e -N"));
+    }
+    std::string Format(const std::string& format) const {
+        std::string out = Tmux("display-message -p " + Quote(format));
+        if (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
+    // The program's process: the child of the pane's shell.
+    pid_t Program() const {
+        const std::string shell = Format("#{pane_pid}");
+        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+        pid_t pid = 0;
+        children >> pid;
+        return pid;
+    }
+
+    // Waits (sleeping between looks) until some row contains `text`.
+    bool WaitFor(const std::string& text) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            for (const auto& line : Screen())
+                if (line.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return false;
+    }
+    std::string Row(int row) const {
+        const auto screen = Screen();
+        return row <= static_cast<int>(screen.size()) ? screen[row - 1] : std::string();
+    }
+    std::filesystem::path Dir() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+    std::string socket_;
+    static inline int count_ = 0;
+};
+
+// The demo without LANG (as in CI), then its exit code and whether the
+// terminal is back in canonical mode.
+std::string Script(const std::string& term, const std::string& redirect = "") {
+    // The shell outlives a Ctrl-C meant for the program.
+    return "trap true INT\nenv -u LANG -u LC_ALL -u LC_CTYPE TERM=" + term + " " + DEMO_PROGRAM +
+           " " + redirect +
+           "\necho \"rc=$? $(stty -a | tr ' ;' '\\n\\n' | grep -x -- '-\\{0,1\\}icanon')\"\n" +
+           "exec sleep 600\n";
+}
+
+struct CellCase {
+    int column, row;
+    const char* glyph;
+    int fg, bg;  // ANSI numbers
+    bool bold, blink;
+};
+
+struct TerminalCase {
+    const char* term;
+    int width, height;
+    std::vector<CellCase> cells;
+};
+
+TEST(ConsoleTerminal, GlyphsAndColoursOnTheRealScreen) {
+    const TerminalCase cases[] = {
+        {"tmux-256color",
+         80,
+         25,
+         {{2, 1, "P", 11, 4, false, false},
+          {4, 1, "ü", 11, 4, false, false},
+          {80, 1, " ", 11, 4, false, false},
+          {1, 2, "░", 8, 6, false, false},
+          {80, 2, "░", 8, 6, false, false},
+          {10, 4, "╔", 15, 4, false, false},
+          {11, 4, "═", 15, 4, false, false},
+          {17, 4, "╗", 15, 4, false, false},
+          {10, 5, "║", 15, 4, false, false},
+          {11, 5, "↑", 15, 1, false, false},
+          {12, 5, "↓", 15, 1, false, false},
+          {13, 5, "→", 15, 1, false, false},
+          {14, 5, "←", 15, 1, false, false},
+          {15, 5, "ä", 15, 1, false, false},
+          {16, 5, "ß", 15, 1, false, false},
+          {10, 6, "╚", 15, 4, false, false},
+          {10, 8, "b", 11, 4, false, true},
+          {1, 10, "T", 7, 0, false, false}}},
+        // Eight colours: the bright ones become bold.
+        {"screen",
+         100,
+         30,
+         {{2, 1, "P", 3, 4, true, false},
+          {1, 2, "░", 0, 6, true, false},
+          {10, 4, "╔", 7, 4, true, false},
+          {13, 5, "→", 7, 1, true, false},
+          {10, 8, "b", 3, 4, true, true},
+          {1, 10, "T", 7, 0, false, false}}},
+    };
+    for (const auto& c : cases) {
+        Pane pane(c.width, c.height, Script(c.term));
+        ASSERT_TRUE(pane.WaitFor("Taste:")) << c.term;
+        EXPECT_EQ(pane.Row(1), " Prüfbild für DCF77") << c.term;
+        const auto cells = pane.Cells();
+        for (const auto& e : c.cells) {
+            ASSERT_LT(e.row - 1, static_cast<int>(cells.size())) << c.term;
+            ASSERT_LT(e.column - 1, static_cast<int>(cells[e.row - 1].size()))
+                << c.term << " " << e.column << "," << e.row;
+            const Styled& got = cells[e.row - 1][e.column - 1];
+            const std::string where = std::string(c.term) + " at " + std::to_string(e.column) +
+                                      "," + std::to_string(e.row);
+            EXPECT_EQ(got.glyph, e.glyph) << where;
+            EXPECT_EQ(got.fg, e.fg) << where;
+            EXPECT_EQ(got.bg, e.bg) << where;
+            EXPECT_EQ(got.bold, e.bold) << where;
+            EXPECT_EQ(got.blink, e.blink) << where;
+        }
+        EXPECT_EQ(pane.Format("#{cursor_x},#{cursor_y},#{cursor_flag}"), "6,9,1") << c.term;
+        pane.Keys("h");
+        ASSERT_TRUE(pane.WaitFor("Taste: 2368"));
+        EXPECT_EQ(pane.Format("#{cursor_flag}"), "0") << c.term;
+    }
+}
+
+TEST(ConsoleTerminal, KeysArriveAsBiosKeyWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Up", "4800"},    {"Down", "5000"},   {"Left", "4B00"},   {"Right", "4D00"},
+        {"PPage", "4900"}, {"NPage", "5100"},  {"Home", "4700"},   {"End", "4F00"},
+        {"IC", "5200"},    {"DC", "5300"},     {"F1", "3B00"},     {"F10", "4400"},
+        {"Enter", "1C0D"}, {"Escape", "011B"}, {"BSpace", "0E08"}, {"Tab", "0F09"},
+        {"-l ä", "2884"},  {"-l ß", "0CE1"},   {"a", "1E61"},      {"-l Z", "2C5A"},
+    };
+    Pane pane(80, 25, Script("tmux-256color"));
+    ASSERT_TRUE(pane.WaitFor("Taste:"));
+    for (const auto& [keys, word] : cases) {
+        pane.Keys(keys);
+        EXPECT_TRUE(pane.WaitFor(std::string("Taste: ") + word)) << keys << ": " << pane.Row(10);
+    }
+}
+
+struct EndCase {
+    const char* name;
+    std::function<void(const Pane&)> end;
+    const char* result;  // the script's line after the program
+};
+
+TEST(ConsoleTerminal, EveryWayOutRestoresTheTerminal) {
+    const EndCase cases[] = {
+        {"normal end", [](const Pane& p) { p.Keys("q"); }, "rc=0 icanon"},
+        {"fatal error", [](const Pane& p) { p.Keys("f"); }, "rc=3 icanon"},
+        {"Ctrl-C", [](const Pane& p) { p.Keys("C-c"); }, "rc=130 icanon"},
+        {"SIGTERM", [](const Pane& p) { kill(p.Program(), SIGTERM); }, "rc=143 icanon"},
+        {"SIGHUP", [](const Pane& p) { kill(p.Program(), SIGHUP); }, "rc=129 icanon"},
+    };
+    for (const auto& c : cases) {
+        Pane pane(80, 25, Script("tmux-256color"));
+        ASSERT_TRUE(pane.WaitFor("Taste:")) << c.name;
+        c.end(pane);
+        ASSERT_TRUE(pane.WaitFor("rc=")) << c.name;
+        EXPECT_EQ(pane.Format("#{alternate_on},#{cursor_flag}"), "0,1") << c.name;
+        auto screen = pane.Screen();
+        while (!screen.empty() && screen.back().empty()) screen.pop_back();
+        ASSERT_FALSE(screen.empty()) << c.name;
+        EXPECT_EQ(screen.back(), c.result) << c.name;
+        // After a fatal error its screen stays readable; otherwise the
+        // program's screen is gone and the normal screen is as it was.
+        std::vector<std::string> before(screen.begin(), screen.end() - 1);
+        if (std::string(c.name) == "fatal error") {
+            EXPECT_EQ(before, (std::vector<std::string>{"FEHLER...", "Gerät nicht gefunden"}));
+        } else {
+            for (const auto& line : before)
+                EXPECT_EQ(line.find("Taste:"), std::string::npos) << c.name << ": " << line;
+        }
+    }
+}
+
+TEST(ConsoleTerminal, RedirectedStandardOutputGoesToTheFile) {
+    char pattern[] = "/tmp/console-out-XXXXXX";
+    const std::string out = std::string(mkdtemp(pattern)) + "/out.txt";
+    Pane pane(80, 25, Script("tmux-256color", "> " + out));
+    ASSERT_TRUE(pane.WaitFor("Taste:"));
+    pane.Keys("f");
+    ASSERT_TRUE(pane.WaitFor("rc=3"));
+    EXPECT_EQ(pane.Row(1), "FEHLER...");
+    EXPECT_EQ(pane.Row(2), "rc=3 icanon");
+    std::ifstream file(out);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "Gerät nicht gefunden\n");
+    std::filesystem::remove_all(std::filesystem::path(out).parent_path());
+}
+
+TEST(ConsoleTerminal, TooSmallTerminalEndsWithCode3BeforeDrawing) {
+    const std::pair<int, int> sizes[] = {{79, 25}, {80, 24}, {60, 20}};
+    for (const auto& [width, height] : sizes) {
+        Pane pane(width, height, Script("tmux-256color"));
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        ASSERT_TRUE(pane.WaitFor("rc=3 icanon")) << size;
+        std::string message;  // the pane wraps it at its width
+        for (const auto& line : pane.Screen()) {
+            if (line.rfind("rc=", 0) == 0) break;
+            message += line;
+        }
+        EXPECT_EQ(message, "install: Das Terminal ist zu klein (" + size +
+                               "), nötig sind mindestens 80 x 25 Zeichen.")
+            << size;
+    }
+}
+
+}  // namespace
