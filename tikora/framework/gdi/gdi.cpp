@@ -171,12 +171,11 @@ HPEN StockPen() {
 
 HFONT StockFont() {
     static Font* font = [] {
-        auto* f = new Font;
-        f->stock = true;
         LOGFONT lf;
         lf.lfWeight = FW_BOLD;
         lf.lfPitchAndFamily = FF_SWISS;
-        f->font = MakeFont(lf);
+        auto* f = new Font(MakeFont(lf));
+        f->stock = true;
         Objects().live.insert(f);
         return f;
     }();
@@ -394,8 +393,7 @@ HPEN CreatePen(int style, int width, COLORREF colour) {
 }
 
 HFONT CreateFontIndirect(const LOGFONT& description) {
-    auto* font = new Font;
-    font->font = MakeFont(description);
+    auto* font = new Font(MakeFont(description));
     return Register(font, &GdiCounts::Fonts);
 }
 
@@ -603,19 +601,17 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (target == nullptr) return false;
     if (count == 0) return true;
     const QString s = FromAnsi(text, count);
-    const QFont& font = dc->font->font;
-    const QFontMetrics metrics(font);
-    const QRect cell(x, y, metrics.horizontalAdvance(s), metrics.height());
+    const Font& font = *dc->font;
+    const QRect cell(x, y, font.metrics.horizontalAdvance(s), font.metrics.height());
 
     QPainter painter(target);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     if (dc->bk_mode == OPAQUE) painter.fillRect(cell, ToColor(dc->bk_colour));
-    painter.setFont(font);
+    painter.setFont(font.font);
     painter.setPen(ToColor(dc->text_colour));
-    painter.drawText(QPoint(x, y + metrics.ascent()), s);
-    // Glyphs may overhang their cell (italic, bold serifs).
-    const QRect ink = metrics.boundingRect(s).translated(x, y + metrics.ascent()).united(cell);
-    Touch(dc, {ink.left() - 2, ink.top() - 2, ink.right() + 3, ink.bottom() + 3});
+    painter.drawText(QPoint(x, y + font.metrics.ascent()), s);
+    Touch(dc, {cell.left() - font.overhang, cell.top() - 1, cell.right() + 1 + font.overhang,
+               cell.bottom() + 2});
     return true;
 }
 
@@ -626,7 +622,7 @@ bool TextOut(HDC dc, int x, int y, std::string_view text) {
 
 bool GetTextExtentPoint(HDC dc, const char* text, int count, SIZE& size) {
     if (!IsLive(dc) || count < 0 || (text == nullptr && count > 0)) return false;
-    const QFontMetrics metrics(dc->font->font);
+    const QFontMetrics& metrics = dc->font->metrics;
     size = {metrics.horizontalAdvance(FromAnsi(text, count)), metrics.height()};
     return true;
 }

@@ -2,9 +2,10 @@
 // The objects behind the handles. Only this layer's .cpp files see them.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPen>
-#include <optional>
+#include <algorithm>
 
 #include "framework/gdi/gdi.h"
 
@@ -34,7 +35,14 @@ class Pen : public Selectable {
 
 class Font : public Selectable {
   public:
+    explicit Font(const QFont& f)
+        : font(f),
+          metrics(f),
+          overhang(std::max(-metrics.minLeftBearing(), 0) +
+                   std::max(-metrics.minRightBearing(), 0) + 1) {}
     QFont font;
+    QFontMetrics metrics;  // measured once: every TextOut needs them
+    int overhang;          // how far glyphs may reach beyond their advance
 };
 
 class Bitmap : public Selectable {

@@ -57,10 +57,17 @@ void PrintTo(const Stroke& c, std::ostream* os) {
 class RedrawInBlack : public SurfaceTest, public ::testing::WithParamInterface<Stroke> {};
 
 // Hands are erased by drawing them again in black: nothing may be left over.
+// The dirty rectangle must hold the whole line, or the screen misses some.
 TEST_P(RedrawInBlack, LeavesNothing) {
     const Stroke s = GetParam();
+    surface.TakeDirtyRect();
     Line(s.width, RGB(127, 255, 255), s.from, s.to);
     EXPECT_FALSE(Lit().empty());
+    const RECT dirty = surface.TakeDirtyRect();
+    for (POINT p : Lit())
+        EXPECT_TRUE(p.x >= dirty.left && p.x < dirty.right && p.y >= dirty.top &&
+                    p.y < dirty.bottom)
+            << "outside the dirty rectangle: " << p.x << "," << p.y;
     Line(s.width, RGB(0, 0, 0), s.from, s.to);
     EXPECT_TRUE(Lit().empty()) << "width " << s.width << " left " << Lit().size() << " pixels";
 }

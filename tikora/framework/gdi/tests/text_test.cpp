@@ -111,6 +111,57 @@ TEST_F(TextTest, CellHeightAndWidthFollowTheDescription) {
     EXPECT_NEAR(QFontMetrics(QFontOf(font)).averageCharWidth(), 15, 1);
 }
 
+struct InkCase {
+    const char* name;
+    LOGFONT font;
+    const char* text;
+};
+void PrintTo(const InkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+LOGFONT Italic(LOGFONT lf) {
+    lf.lfItalic = 1;
+    return lf;
+}
+
+class DirtyText : public ::testing::TestWithParam<InkCase> {};
+
+// The window layer copies only the dirty rectangle to the screen: every
+// pixel a text lights must lie inside it.
+TEST_P(DirtyText, CoversAllInk) {
+    Surface surface(80, 60);
+    HDC dc = CreateSurfaceDC(surface);
+    HFONT font = CreateFontIndirect(GetParam().font);
+    HFONT old = SelectObject(dc, font);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    surface.TakeDirtyRect();
+    TextOut(dc, 20, 10, GetParam().text);
+    const RECT dirty = surface.TakeDirtyRect();
+    int lit = 0;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x)
+            if (surface.Pixel(x, y) != 0) {
+                ++lit;
+                EXPECT_TRUE(x >= dirty.left && x < dirty.right && y >= dirty.top &&
+                            y < dirty.bottom)
+                    << x << "," << y;
+            }
+    EXPECT_GT(lit, 0);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, DirtyText,
+    ::testing::Values(InkCase{"BoldRomanDigit", DigitFont(), "8"},
+                      InkCase{"ItalicRoman", Italic(Describe(30, 0, FW_BOLD, FF_ROMAN)), "fj"},
+                      InkCase{"ItalicArial", Italic(Describe(-28, 0, FW_NORMAL, FF_SWISS, "Arial")),
+                              "Wf\xC4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FontMapping, NegativeHeightIsTheCharacterHeight) {
     HFONT cell = CreateFontIndirect(Describe(20, 0, FW_NORMAL, FF_ROMAN));
     HFONT character = CreateFontIndirect(Describe(-20, 0, FW_NORMAL, FF_ROMAN));
