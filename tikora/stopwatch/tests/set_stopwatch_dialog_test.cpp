@@ -27,7 +27,7 @@ struct Outcome {
 
 // Runs the keypad once with `step` as the user, from a buffer that shows
 // whether anything reached it.
-Outcome Run(fw::Application& app, std::function<void(fw::Dialog&)> step) {
+Outcome RunKeypad(fw::Application& app, std::function<void(fw::Dialog&)> step) {
     Outcome out;
     out.entry = {'x', 'x', 'x', 'x', 'x', 'x', '\0'};
     out.forward = true;
@@ -68,7 +68,7 @@ TEST_F(SetStopwatchDialogTest, DigitsFillTheFieldUpToSix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.typed_by_hand << " + " << c.pressed);
         std::string field;
-        const Outcome out = Run(app_, [&](fw::Dialog& d) {
+        const Outcome out = RunKeypad(app_, [&](fw::Dialog& d) {
             if (*c.typed_by_hand != '\0') d.SetDlgItemText(kEdit, c.typed_by_hand);
             Press(d, c.pressed);
             field = d.GetDlgItemText(kEdit);
@@ -96,7 +96,7 @@ TEST_F(SetStopwatchDialogTest, DirectionReachesTheCallerOnlyOnOk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.radio << " then " << c.button);
-        const Outcome out = Run(app_, [&](fw::Dialog& d) {
+        const Outcome out = RunKeypad(app_, [&](fw::Dialog& d) {
             Press(d, "12");
             d.PressButton(c.radio);
             d.PressButton(c.button);
@@ -105,7 +105,7 @@ TEST_F(SetStopwatchDialogTest, DirectionReachesTheCallerOnlyOnOk) {
         EXPECT_EQ(out.forward, c.forward);
         EXPECT_EQ(Text(out.entry), c.entry);
     }
-    const Outcome escaped = Run(app_, [](fw::Dialog& d) {
+    const Outcome escaped = RunKeypad(app_, [](fw::Dialog& d) {
         d.PressButton(kBackward);
         d.PressEscape();
     });
@@ -118,7 +118,7 @@ TEST_F(SetStopwatchDialogTest, EveryOpeningStartsEmptyCountingUp) {
         SCOPED_TRACE(opening);
         bool checked_forward = false, checked_backward = true;
         std::string field = "?";
-        Run(app_, [&](fw::Dialog& d) {
+        RunKeypad(app_, [&](fw::Dialog& d) {
             field = d.GetDlgItemText(kEdit);
             checked_forward = d.IsDlgButtonChecked(kForward);
             checked_backward = d.IsDlgButtonChecked(kBackward);

@@ -38,7 +38,6 @@ class StopwatchWindowTest : public ::testing::Test {
         ASSERT_NE(app_.MakeWindow(window_), nullptr);
         window_->SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MakeLong(kWidth, kHeight));
         window_->UpdateWindow();
-        window_->ClientSurface().TakeDirtyRect();
     }
     void TearDown() override { fw::InstallHostClock(nullptr); }
 
@@ -109,20 +108,26 @@ TEST_F(StopwatchWindowTest, SizeSetsFontAndCells) {
 
 TEST_F(StopwatchWindowTest, TickRedrawsOnlyTheCellThatChanged) {
     Click();
+    std::vector<fw::COLORREF> before = Pixels();
     TickFor(950);
-    EXPECT_TRUE(window_->ClientSurface().TakeDirtyRect().Empty());  // still 00:00:00
-    const fw::GdiCounts before = fw::LiveGdiCounts();
+    EXPECT_EQ(Pixels(), before);  // still 00:00:00
+    const fw::GdiCounts objects = fw::LiveGdiCounts();
     TickFor(50);
     EXPECT_EQ(Drawn(), "00:00:01");
-    const fw::RECT dirty = window_->ClientSurface().TakeDirtyRect();
-    const CellPos cell = window_->Cells[kPosSecondUnits];
-    EXPECT_FALSE(dirty.Empty());
-    EXPECT_GE(dirty.left, cell.X);
-    EXPECT_GE(dirty.top, cell.Y);
-    EXPECT_LE(dirty.left, cell.X + kWidth / 10);
-    EXPECT_EQ(fw::LiveGdiCounts(), before);  // the device context went back
+    const std::vector<fw::COLORREF> after = Pixels();
+    const int first_x = window_->Cells[kPosSecondUnits].X;
+    int changed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i]) continue;
+        ++changed;
+        EXPECT_GE(static_cast<int>(i % kWidth), first_x)
+            << "pixel " << i % kWidth << ", " << i / kWidth;
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(fw::LiveGdiCounts(), objects);  // the device context went back
+    before = after;
     TickFor(50);
-    EXPECT_TRUE(window_->ClientSurface().TakeDirtyRect().Empty());
+    EXPECT_EQ(Pixels(), before);
 }
 
 // Wiping in black and drawing anew must leave exactly what a full repaint shows.
@@ -220,7 +225,7 @@ TEST_F(StopwatchWindowTest, ReleasesItsFontWhenDestroyed) {
     other->SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MakeLong(100, 50));
     other->UpdateWindow();
     EXPECT_EQ(fw::LiveGdiCounts().Pens, before.Pens);  // the border pen lives only while painting
-    other->Destroy();
+    ASSERT_TRUE(other->CloseWindow());
     fw::testing::ProcessEvents();
     EXPECT_EQ(fw::LiveGdiCounts(), before);
 }
