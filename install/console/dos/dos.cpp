@@ -224,14 +224,9 @@ Error Dos::MkDir(std::string_view path) {
     auto r = Resolve(path, true, Wildcards::Refused, true);
     if (!r) return r.error() == Error::FileNotFound ? Error::PathNotFound : r.error();
     if (r->exists) return Error::AccessDenied;
-    for (;;) {
-        if (::mkdir(r->host.c_str(), 0777) == 0) return Error::None;
-        const int err = errno;
-        if (err == ENOENT) return Error::PathNotFound;
-        bool retry;
-        const Error e = DeviceError(err, r->path.drive, true, retry);
-        if (!retry) return e;
-    }
+    const Error e =
+        Retrying(r->path.drive, true, [&] { return ::mkdir(r->host.c_str(), 0777) == 0; });
+    return e == Error::FileNotFound ? Error::PathNotFound : e;
 }
 
 Error Dos::RmDir(std::string_view path) {
@@ -239,12 +234,7 @@ Error Dos::RmDir(std::string_view path) {
     if (!r) return r.error() == Error::FileNotFound ? Error::PathNotFound : r.error();
     if (!r->IsDirectory() || r->path.components.empty()) return Error::PathNotFound;
     if (machine_.drives[r->path.drive]->current == r->path.Below()) return Error::AccessDenied;
-    for (;;) {
-        if (::rmdir(r->host.c_str()) == 0) return Error::None;
-        bool retry;
-        const Error e = DeviceError(errno, r->path.drive, true, retry);
-        if (!retry) return e;
-    }
+    return Retrying(r->path.drive, true, [&] { return ::rmdir(r->host.c_str()) == 0; });
 }
 
 Error Dos::Unlink(std::string_view path) {
@@ -253,12 +243,7 @@ Error Dos::Unlink(std::string_view path) {
     if (!r->IsFile() || r->ReadOnly()) return Error::AccessDenied;
     for (const auto& f : files_)
         if (f && f->dev == r->st.st_dev && f->ino == r->st.st_ino) return Error::SharingViolation;
-    for (;;) {
-        if (::unlink(r->host.c_str()) == 0) return Error::None;
-        bool retry;
-        const Error e = DeviceError(errno, r->path.drive, true, retry);
-        if (!retry) return e;
-    }
+    return Retrying(r->path.drive, true, [&] { return ::unlink(r->host.c_str()) == 0; });
 }
 
 Error Dos::Exec(std::string_view program, std::string_view tail) {

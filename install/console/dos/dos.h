@@ -188,6 +188,8 @@ class Dos {
     Error CheckDrive(std::uint8_t drive, bool writing);
     CriticalAction RaiseCritical(std::uint8_t code, std::uint8_t drive, bool writing);
     Error DeviceError(int host_errno, std::uint8_t drive, bool writing, bool& retry);
+    template <class Call>
+    Error Retrying(std::uint8_t drive, bool writing, Call call);
     PathContext Context() const;
     OpenFile* Find(Handle handle);
     Result<Handle> Insert(std::unique_ptr<OpenFile> file);

@@ -73,13 +73,11 @@ Result<Handle> Dos::Open(std::string_view path, std::uint8_t mode) {
     if (const Error e = SharingAllows(*file); e != Error::None) return e;
 
     const int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-    for (;;) {
+    const Error e = Retrying(file->drive, writing, [&] {
         file->fd = ::open(r->host.c_str(), flags[file->access] | O_CLOEXEC | O_NOFOLLOW);
-        if (file->fd >= 0) break;
-        bool retry;
-        const Error e = DeviceError(errno, file->drive, writing, retry);
-        if (!retry) return e;
-    }
+        return file->fd >= 0;
+    });
+    if (e != Error::None) return e;
     return Insert(std::move(file));
 }
 
@@ -98,14 +96,12 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
         if (const Error e = SharingAllows(*file); e != Error::None) return e;
     }
     const bool program = Executable(r->path.components.back());
-    for (;;) {
+    const Error e = Retrying(file->drive, true, [&] {
         file->fd = ::open(r->host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
                           program ? 0777 : 0666);
-        if (file->fd >= 0) break;
-        bool retry;
-        const Error e = DeviceError(errno, file->drive, true, retry);
-        if (!retry) return e;
-    }
+        return file->fd >= 0;
+    });
+    if (e != Error::None) return e;
     struct stat st;
     if (fstat(file->fd, &st) == 0) {
         file->dev = st.st_dev;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "console/dos/dos.h"
@@ -31,6 +32,18 @@ struct Dos::Resolved {
 // The critical-error code of a host failure that DOS treats as a device
 // error; nullopt for the others.
 std::optional<std::uint8_t> CriticalCode(int host_errno, bool writing);
+
+// Repeats a host call (true = done, false = failed with errno) while the
+// critical-error handler answers retry.
+template <class Call>
+Error Dos::Retrying(std::uint8_t drive, bool writing, Call call) {
+    for (;;) {
+        if (call()) return Error::None;
+        bool retry;
+        const Error e = DeviceError(errno, drive, writing, retry);
+        if (!retry) return e;
+    }
+}
 
 // True when `path` is `root` or lies below it (both canonical).
 bool Inside(const std::filesystem::path& root, const std::filesystem::path& path);

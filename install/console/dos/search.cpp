@@ -67,13 +67,10 @@ Error Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindData
             if (MatchesPattern(dots, mask)) entries.push_back(MakeEntry(dots, r->st));
     }
     DIR* d = nullptr;
-    for (;;) {
-        d = opendir(r->host.c_str());
-        if (d) break;
-        bool retry;
-        const Error e = DeviceError(errno, r->path.drive, false, retry);
-        if (!retry) return e;
-    }
+    if (const Error e =
+            Retrying(r->path.drive, false, [&] { return (d = opendir(r->host.c_str())); });
+        e != Error::None)
+        return e;
     while (const dirent* e = readdir(d)) {
         const std::string host = e->d_name;
         if (host == "." || host == "..") continue;
