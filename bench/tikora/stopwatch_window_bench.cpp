@@ -1,5 +1,5 @@
-// Cost of a stopwatch window's Tick: the usual tick that draws nothing, the
-// tick that redraws a digit, and 200 running windows ticked as the frame does.
+// Cost of a stopwatch window's Tick: ticks at the frame's pace (one in twenty
+// draws), a pair of ticks that redraws a digit, and 200 running windows.
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +46,14 @@ void BM_TickRunning(benchmark::State& state) {
 }
 BENCHMARK(BM_TickRunning)->Arg(1)->Arg(200);
 
-// One second per step: every tick redraws at least one digit.
+// Two ticks half a second apart: the first leaves the start fraction's window,
+// the second redraws the seconds, so every step draws.
 void BM_TickRedrawing(benchmark::State& state) {
     Scene scene(1);
-    for (auto _ : state) scene.Tick(1000);
+    for (auto _ : state) {
+        scene.Tick(500);
+        scene.Tick(500);
+    }
 }
 BENCHMARK(BM_TickRedrawing);
 
