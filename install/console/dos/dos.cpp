@@ -316,6 +316,22 @@ void Dos::SetCommandTail(std::string tail) {
     command_tail_ = std::move(tail);
 }
 
+std::unique_ptr<Dos> StartFromHost(int argc, const char* const* argv, std::string& error) {
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    if (ec) {
+        error = "no working directory: " + ec.message();
+        return nullptr;
+    }
+    Machine machine;
+    if (!MachineFromEnvironment([](const char* name) { return std::getenv(name); }, cwd, machine,
+                                error))
+        return nullptr;
+    auto dos = std::make_unique<Dos>(std::move(machine));
+    dos->SetCommandTail(CommandTail(argc, argv));
+    return dos;
+}
+
 Dos& Active() {
     if (!g_active) {
         std::fputs("install: no DOS services installed\n", stderr);

@@ -239,6 +239,11 @@ class TextStream {
     std::size_t next_ = 0;
 };
 
+// The PC of the host environment (see machine.h) with the program's own
+// arguments as its command tail; nullptr and a message when the
+// environment describes no usable PC.
+std::unique_ptr<Dos> StartFromHost(int argc, const char* const* argv, std::string& error);
+
 // The services the installer uses; set by the program's start or a test.
 Dos& Active();
 class UseDos {

@@ -1,8 +1,12 @@
 #include "console/dos/machine.h"
 
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "console/dos/dos.h"
 
 namespace dos {
 namespace {
@@ -82,6 +86,23 @@ TEST(Machine, BadValuesAreRefusedWithAMessage) {
         error));
     EXPECT_EQ(m.serial_ports, 0);
     EXPECT_EQ(m.com_devices[1], "/dev/pts/4");
+}
+
+TEST(Machine, StartFromHostReadsTheProcessEnvironmentAndArguments) {
+    const std::string cwd = std::filesystem::current_path().string();
+    setenv("TEMPOLINO_DRIVE_B", cwd.c_str(), 1);
+    const char* argv[] = {"install", "DEINSTALL"};
+    std::string error;
+    auto d = StartFromHost(2, argv, error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->GetDrive(), 1);
+    EXPECT_EQ(d->CommandTail(), " DEINSTALL");
+
+    setenv("TEMPOLINO_SERIAL_PORTS", "9", 1);
+    EXPECT_FALSE(StartFromHost(1, argv, error));
+    EXPECT_NE(error.find("TEMPOLINO_SERIAL_PORTS"), std::string::npos);
+    unsetenv("TEMPOLINO_SERIAL_PORTS");
+    unsetenv("TEMPOLINO_DRIVE_B");
 }
 
 }  // namespace
