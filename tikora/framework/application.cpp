@@ -21,6 +21,9 @@ QApplication* own_qt = nullptr;
 
 bool quit_posted = false;
 int quit_code = 0;
+// Our own loop, not QCoreApplication::exec: its exit would leave Qt's quit
+// flag set and make every later event loop return at once.
+QEventLoop* main_loop = nullptr;
 
 }  // namespace
 
@@ -77,7 +80,10 @@ int Application::Run() {
     if (MainWindow == nullptr || MakeWindow(MainWindow) == nullptr) return 1;
     if (!quit_posted) {
         MainWindow->Show(SW_SHOW);
-        QApplication::exec();
+        QEventLoop loop;
+        main_loop = &loop;
+        loop.exec();
+        main_loop = nullptr;
     }
     quit_posted = false;
     return quit_code;
@@ -102,7 +108,7 @@ void PostQuitMessage(int code) {
     quit_posted = true;
     quit_code = code;
     EndAllModalLoops();
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::exit(code);
+    if (main_loop != nullptr) main_loop->exit(code);
 }
 
 bool QuitPosted() {

@@ -602,11 +602,16 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (count == 0) return true;
     const QString s = FromAnsi(text, count);
     const Font& font = *dc->font;
-    const QRect cell(x, y, font.metrics.horizontalAdvance(s), font.metrics.height());
+    // Shaping the text for its exact advance costs as much as drawing it, so
+    // the transparent case (every clock digit) bounds it by the widest glyph.
+    const bool opaque = dc->bk_mode == OPAQUE;
+    const int advance =
+        opaque ? font.metrics.horizontalAdvance(s) : count * font.metrics.maxWidth();
+    const QRect cell(x, y, advance, font.metrics.height());
 
     QPainter painter(target);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if (dc->bk_mode == OPAQUE) painter.fillRect(cell, ToColor(dc->bk_colour));
+    if (opaque) painter.fillRect(cell, ToColor(dc->bk_colour));
     painter.setFont(font.font);
     painter.setPen(ToColor(dc->text_colour));
     painter.drawText(QPoint(x, y + font.metrics.ascent()), s);
