@@ -316,7 +316,8 @@ void Dos::SetCommandTail(std::string tail) {
     command_tail_ = std::move(tail);
 }
 
-std::unique_ptr<Dos> StartFromHost(int argc, const char* const* argv, std::string& error) {
+std::unique_ptr<Dos> StartFromHost(int argc, const char* const* argv, std::string& error,
+                                   ProgramRunner* runner) {
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     if (ec) {
@@ -327,7 +328,7 @@ std::unique_ptr<Dos> StartFromHost(int argc, const char* const* argv, std::strin
     if (!MachineFromEnvironment([](const char* name) { return std::getenv(name); }, cwd, machine,
                                 error))
         return nullptr;
-    auto dos = std::make_unique<Dos>(std::move(machine));
+    auto dos = std::make_unique<Dos>(std::move(machine), runner);
     dos->SetCommandTail(CommandTail(argc, argv));
     return dos;
 }

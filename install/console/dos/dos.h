@@ -242,7 +242,10 @@ class TextStream {
 // The PC of the host environment (see machine.h) with the program's own
 // arguments as its command tail; nullptr and a message when the
 // environment describes no usable PC.
-std::unique_ptr<Dos> StartFromHost(int argc, const char* const* argv, std::string& error);
+// `runner` as for Dos (null: HostRunner), for a program that wraps program
+// start, for example to hand the terminal to the child.
+std::unique_ptr<Dos> StartFromHost(int argc, const char* const* argv, std::string& error,
+                                   ProgramRunner* runner = nullptr);
 
 // The services the installer uses; set by the program's start or a test.
 Dos& Active();

@@ -86,15 +86,35 @@ Result<ExitStatus> HostRunner::Run(const ProgramCall& call) {
     posix_spawn_file_actions_init(&actions);
     if (!call.directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, call.directory.c_str());
-    pid_t pid = 0;
-    const int err =
-        posix_spawn(&pid, call.host_program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) return SpawnError(err);
+    // As system() does: Ctrl-C at the keyboard is the child's while it runs,
+    // not a reason for the installer to end.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
 
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, call.host_program.c_str(), &actions, &attributes, argv.data(),
+                                envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return Error::InvalidFormat;
+    bool waited = err == 0;
+    while (waited && waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) waited = false;
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    if (err != 0) return SpawnError(err);
+    if (!waited) return Error::InvalidFormat;
     if (WIFEXITED(status))
         return ExitStatus{Termination::Normal, static_cast<std::uint8_t>(WEXITSTATUS(status))};
     const int sig = WTERMSIG(status);

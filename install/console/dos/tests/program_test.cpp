@@ -36,8 +36,10 @@ TEST_F(DosTest, StartsAHostProgramWithTheTailAndGivesItsExitStatus) {
         std::uint16_t word;
     } cases[] = {
         {"exit 0", 0x0000},
-        {"exit 300", 0x002C},       // only the low byte
-        {"kill -TERM $$", 0x020F},  // ended by a signal
+        {"exit 300", 0x002C},                 // only the low byte
+        {"kill -TERM $$", 0x020F},            // ended by a signal
+        {"kill -INT $$", 0x0100},             // Ctrl-C
+        {"kill -INT $PPID; exit 4", 0x0004},  // the installer waits on
     };
     for (const auto& c : cases) {
         Install(d, "C:\\TEMPOLI\\T.COM", c.script);
