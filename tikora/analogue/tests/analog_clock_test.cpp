@@ -74,6 +74,7 @@ class AnalogClockTest : public ::testing::Test {
         fw::InstallHostClock(&time);
         frame = new TickingFrame;
         app.MakeWindow(frame);
+        frame->Show(fw::SW_SHOWNORMAL);
     }
     void TearDown() override { fw::InstallHostClock(nullptr); }
 
@@ -128,26 +129,31 @@ TEST_F(AnalogClockTest, OpensAsAClockTitledOrtszeitOnAFaceFromItsClientSize) {
 // Opened at second 15 (angle 0 = the initial previous angle) nothing is drawn
 // until the second changes; then erase and draw in the order second, minute, hour.
 TEST_F(AnalogClockTest, DrawsOnlyWhenTheSecondChanges) {
+    At({4, 10, 15, 0});
     ClockProbe* clock = Open();
-    const auto dial = Pixels(*clock);
     struct Step {
         int AdvanceMs;
         Calls Want;
     };
+    // clang-format off
     const Step steps[] = {
-        {0, {}},                                        // 03:00:15
-        {950, {}},                                      // 03:00:15.95
-        {50, {"S-", "S+", "M-", "M+", "H-", "H+"}},     // 03:00:16, all new
-        {500, {}},                                      //
-        {500, {"S-", "S+", "M+", "H+"}},                // 03:00:17
-        {7000, {"S-", "S+", "M-", "M+", "H+"}},         // 03:00:24, minute 1 degree on
-        {96000, {"S-", "S+", "M-", "M+", "H-", "H+"}},  // 03:02:00, hour 1 degree on
+        {0, {}},                                         // 04:10:15
+        {950, {}},                                       // 04:10:15.95
+        {50, {"S-", "S+", "M-", "M+", "H-", "H+"}},      // 04:10:16, all new
+        {500, {}},
+        {500, {"S-", "S+", "M+", "H+"}},                 // 04:10:17
+        {7000, {"S-", "S+", "M-", "M+", "H+"}},          // 04:10:24, minute 1 degree on
+        {96000, {"S-", "S+", "M-", "M+", "H-", "H+"}},   // 04:12:00, hour 1 degree on
     };
+    // clang-format on
     for (const Step& s : steps) {
+        const auto before = Pixels(*clock);
         time.AdvanceMillis(s.AdvanceMs);
         clock->Tick();
         EXPECT_EQ(clock->TakeLog(), s.Want) << "after +" << s.AdvanceMs << " ms";
-        if (&s == &steps[1]) EXPECT_EQ(Pixels(*clock), dial) << "drew before the second changed";
+        if (s.Want.empty()) {
+            EXPECT_EQ(Pixels(*clock), before) << "drew within the second, +" << s.AdvanceMs;
+        }
     }
 }
 
