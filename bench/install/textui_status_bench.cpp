@@ -1,0 +1,123 @@
+// Bytes the terminal receives per scrolling step of a long status text
+// (cells moved one column, one new character) against rewriting the whole
+// status row for each step. The terminal is a pseudo-terminal whose other
+// end is drained and counted. Each scrolling step waits its 400 ms.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "install/console/terminal/terminal.h"
+#include "install/textui/cursor.h"
+#include "install/textui/screen.h"
+
+namespace {
+
+constexpr int kSteps = 4;
+
+const std::string kText =
+    " Bitte legen Sie die Diskette mit dem Treiber in Laufwerk A: ein und druecken Sie "
+    "eine Taste.";
+
+struct Terminal {
+    int master = -1, slave = -1;
+    std::unique_ptr<console::terminal::Session> session;
+    std::unique_ptr<console::UseConsole> use;
+
+    Terminal() {
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        setenv("TERM", "xterm-256color", 0);
+        auto opened = console::terminal::Open({slave, slave, false});
+        if (!opened.session) {
+            std::fputs(opened.error.c_str(), stderr);
+            std::abort();
+        }
+        session = std::move(opened.session);
+        use = std::make_unique<console::UseConsole>(session->Console());
+        textui::set_cursor(2);
+        textui::set_cursor(0);
+        Present();
+    }
+    // Presents and gives the bytes the terminal received since the last call.
+    long Present() const {
+        session->Console().Present();
+        long total = 0;
+        char buffer[65536];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) total += n;
+        return total;
+    }
+};
+
+Terminal& terminal() {
+    static Terminal t;
+    return t;
+}
+
+// The baseline: the same steps, key tests and cursor showing between them,
+// but the row rewritten for each one.
+void rewrite_status(const std::string& text) {
+    console::Console& con = console::Active();
+    const console::ConsoleState caller = con.GetTextInfo();
+    textui::show_status(text.substr(0, 78));
+    for (std::size_t k = 1; k + 78 <= text.size() && !con.KeyWaiting(); ++k) {
+        con.Window(caller.winleft, caller.wintop, caller.winright, caller.winbottom);
+        con.GotoXY(caller.curx, caller.cury);
+        textui::set_cursor(3);
+        con.Present();
+        textui::set_cursor(0);
+        con.Window(1, 25, 80, 25);
+        con.TextAttr(0x1E);
+        con.GotoXY(2, 1);
+        con.CPuts(text.substr(k, 78));
+    }
+    con.Window(caller.winleft, caller.wintop, caller.winright, caller.winbottom);
+    con.TextAttr(caller.attribute);
+    con.GotoXY(caller.curx, caller.cury);
+}
+
+// Bytes of showing a text that takes kSteps steps, less those of its first
+// 78 characters alone, per step.
+template <typename Show>
+void Measure(benchmark::State& state, Show show) {
+    Terminal& t = terminal();
+    const std::string text = kText.substr(0, 78 + kSteps);
+    long bytes = 0, steps = 0;
+    for (auto _ : state) {
+        textui::show_status("");
+        t.Present();
+        textui::show_status(text.substr(0, 78));
+        const long still = t.Present();
+        textui::show_status("");
+        t.Present();
+        show(text);
+        bytes += t.Present() - still;
+        steps += kSteps;
+    }
+    state.counters["bytes_per_step"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(steps));
+}
+
+void BM_StatusScrollStep(benchmark::State& state) {
+    Measure(state, [](const std::string& text) { textui::show_status(text); });
+}
+
+void BM_StatusFullRowRewrite(benchmark::State& state) {
+    Measure(state, rewrite_status);
+}
+
+BENCHMARK(BM_StatusScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_StatusFullRowRewrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
