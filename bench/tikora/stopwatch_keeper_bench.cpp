@@ -19,30 +19,19 @@ class ClockGuard {
     fw::ScriptedClock clock{{10, 0, 0, 0}};
 };
 
-void BM_UpdateRunning(benchmark::State& state) {
+// Arg 1: a running watch; 0: a stopped one, which returns at once.
+void BM_Update(benchmark::State& state) {
     ClockGuard guard;
     TTimeKeeper keeper;
     keeper.Reset();
-    keeper.Start();
+    if (state.range(0) != 0) keeper.Start();
     for (auto _ : state) {
         guard.clock.AdvanceMillis(50);
         keeper.Update();
         benchmark::DoNotOptimize(keeper.Second);
     }
 }
-BENCHMARK(BM_UpdateRunning);
-
-void BM_UpdateStopped(benchmark::State& state) {
-    ClockGuard guard;
-    TTimeKeeper keeper;
-    keeper.Reset();
-    for (auto _ : state) {
-        guard.clock.AdvanceMillis(50);
-        keeper.Update();
-        benchmark::DoNotOptimize(keeper.Second);
-    }
-}
-BENCHMARK(BM_UpdateStopped);
+BENCHMARK(BM_Update)->Arg(0)->Arg(1);
 
 void BM_UpdateManyRunning(benchmark::State& state) {
     ClockGuard guard;
