@@ -3,10 +3,11 @@
 // it, and the installer's own command tail.
 //
 //   TEMPOLINO_DRIVE_A ... TEMPOLINO_DRIVE_Z   host directory that is the
-//        drive's root; a letter not named does not exist. The current drive
-//        at start is the named drive whose root holds the host working
-//        directory (the deepest such root), with the path below it as its
-//        current directory; otherwise the lowest named drive at its root.
+//        drive's root (relative: to the working directory); a letter not
+//        named does not exist. The current drive at start is the named
+//        drive whose root holds the host working directory (the deepest
+//        such root), with the path below it as its current directory;
+//        otherwise the lowest named drive at its root.
 //        With no drive named at all, A: is the host working directory and
 //        C: is tempolino/C under $XDG_DATA_HOME (~/.local/share), created
 //        when first needed.
