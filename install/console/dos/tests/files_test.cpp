@@ -95,6 +95,22 @@ TEST_F(DosTest, EachDriveKeepsItsOwnCurrentDirectory) {
     EXPECT_EQ(d.FullPath("A:X")->Text(), "A:\\DISK1\\X");
 }
 
+TEST_F(DosTest, RemovingKeepsOpenFilesAndCurrentDirectories) {
+    Dos& d = dos();
+    ASSERT_EQ(d.MkDir("C:\\OLD"), Error::None);
+    auto h = d.Create("C:\\OLD\\F.TXT", attr::kArchive);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(d.Unlink("C:\\OLD\\F.TXT"), Error::SharingViolation) << "open";
+    d.Close(*h);
+    EXPECT_EQ(d.RmDir("C:\\OLD"), Error::AccessDenied) << "not empty";
+    EXPECT_EQ(d.Unlink("C:\\OLD\\F.TXT"), Error::None);
+    ASSERT_EQ(d.ChDir("C:\\OLD"), Error::None);
+    EXPECT_EQ(d.RmDir("C:\\OLD"), Error::AccessDenied) << "current on C:";
+    ASSERT_EQ(d.ChDir("C:\\"), Error::None);
+    EXPECT_EQ(d.RmDir("C:\\OLD"), Error::None);
+    EXPECT_FALSE(fs::exists(base_ / "c/OLD"));
+}
+
 TEST_F(DosTest, HandlesReadWriteSeekAndCut) {
     Dos& d = dos();
     auto h = d.Create("C:\\DATA.BIN", attr::kArchive);
