@@ -59,9 +59,10 @@ void AlignSystemSecond() {
     ReadTime(hour, minute, second, hundredths);
     const std::uint16_t seen = second;
     while (second == seen) {
-        // Sleep up to the expected change, then look again in small steps.
+        // Sleep until shortly before the expected change, then look again in
+        // millisecond steps; the clock's resolution is a hundredth.
         const int left = (100 - hundredths) * 10;
-        wait_function(left > 10 ? left - 5 : 1);
+        wait_function(left > 20 ? left - 10 : 1);
         ReadTime(hour, minute, second, hundredths);
     }
     fw::SetTime(fw::DosTime{hour, minute, second, 0});

@@ -1,0 +1,223 @@
+// The frame: menu 100, ticks, stopwatch numbers, boxes, close all, ending.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/menu.h"
+#include "framework/test_hooks.h"
+#include "framework/time_of_day.h"
+#include "resources/shell_resources.h"
+#include "shell/clock_frame.h"
+#include "shell/no_icon_window.h"
+
+namespace {
+
+using namespace tikora;
+
+fw::ScriptedClock scripted({10, 0, 0, 0});
+void Advance(int ms) {
+    scripted.AdvanceMillis(ms);
+}
+
+// A clock that writes its name into a shared log on every tick.
+class LogClock : public TNoIconWindow {
+  public:
+    LogClock(fw::Window* parent, const char* title, std::vector<std::string>& log)
+        : TNoIconWindow(parent, title), log_(log) {}
+    void Tick() override { log_.push_back(Attr.Title); }
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+class FrameTest : public ::testing::Test {
+  protected:
+    FrameTest() {
+        fw::InstallHostClock(&scripted);
+        SetWaitFunction(&Advance);
+        RegisterShellResources();
+        frame = new TClockFrame("Tikora", fw::LoadMenu(kMainMenuId));
+        app.MainWindow = frame;
+        EXPECT_TRUE(app.MakeWindow(frame));
+        frame->Show(fw::SW_SHOW);
+        fw::testing::ProcessEvents();
+    }
+    ~FrameTest() override {
+        fw::testing::FailTimers(0);
+        SetWaitFunction(nullptr);
+        fw::InstallHostClock(nullptr);
+    }
+    LogClock* Open(const char* title) {
+        auto* c = new LogClock(frame, title, log);
+        EXPECT_TRUE(app.MakeWindow(c));
+        return c;
+    }
+
+    fw::Application app{"UHR"};
+    TClockFrame* frame = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(FrameTest, MenuHasEveryItemWithItsCommand) {
+    EXPECT_EQ(fw::testing::MenuBarTexts(*frame),
+              (std::vector<std::string>{"&Datei", "&Aktion", "&Fenster", "&Info"}));
+    const std::vector<std::vector<std::string>> popups = {
+        {"Datei &laden", "Datei &speichern", "Datei speichern &als", "-", "&Ende"},
+        {"&Weltzeit", "&Stoppuhr", "-", "&Anwender", "&Relax", "-", "&Satelliten Uhr"},
+        {"&Nebeneinander", "&Überlappend", "&Alle Schließen", "&Symbole anordnen"},
+        {"&Hilfe", "-", "&Info über Uhr"}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(fw::testing::MenuTexts(*frame, i), popups[i]) << i;
+    struct Case {
+        int command;
+        bool enabled;
+    };
+    const Case commands[] = {{101, false},  {102, false},  {103, false},  {100, true},
+                             {200, true},   {202, true},   {203, true},   {204, true},
+                             {201, true},   {24336, true}, {24337, true}, {24338, true},
+                             {24335, true}, {402, true},   {403, true}};
+    for (const Case& c : commands)
+        EXPECT_EQ(fw::testing::MenuCommandEnabled(*frame, c.command), c.enabled) << c.command;
+}
+
+TEST_F(FrameTest, FrameGeometryAndClass) {
+    EXPECT_EQ(frame->GetTitle(), "Tikora");
+    EXPECT_EQ(frame->Attr.X, 50);
+    EXPECT_EQ(frame->Attr.Y, 30);
+    EXPECT_EQ(frame->Attr.W, 580);
+    EXPECT_EQ(frame->Attr.H, 400);
+    fw::WindowClass wc;
+    frame->GetWindowClass(wc);
+    EXPECT_EQ(wc.Background, fw::RGB(0, 0, 0));
+    EXPECT_EQ(wc.Icon, "UHRICON");
+    EXPECT_EQ(frame->StopwatchCount, 1);
+}
+
+TEST_F(FrameTest, ConstructionAlignsTheSystemSecond) {
+    scripted.Set({9, 30, 15, 42});
+    TClockFrame aligned("Tikora", nullptr);
+    EXPECT_EQ(fw::GetTime(), (fw::DosTime{9, 30, 16, 0}));
+}
+
+TEST_F(FrameTest, TimerTicksEveryChildInCreationOrderAndNotTheAboutBox) {
+    Open("a");
+    frame->CmAbout();
+    LogClock* b = Open("b");
+    Open("c");
+    frame->SendMessage(fw::WM_TIMER, 7, 99);  // id and parameters do not matter
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    log.clear();
+    b->CloseWindow();
+    frame->SendMessage(fw::WM_TIMER);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(FrameTest, TheFramesOwnTimerDrivesTheTicks) {
+    Open("a");
+    fw::testing::ProcessEvents(180);
+    EXPECT_GE(log.size(), 2u);
+}
+
+TEST_F(FrameTest, StopwatchTitlesHaveTwoDigitsUpTo99) {
+    struct Case {
+        int count;
+        const char* title;
+    };
+    const Case cases[] = {{1, "Stoppuhr 01"},  {9, "Stoppuhr 09"},    {10, "Stoppuhr 10"},
+                          {99, "Stoppuhr 99"}, {100, "Stoppuhr 100"}, {1234, "Stoppuhr 1234"}};
+    for (const Case& c : cases) EXPECT_EQ(StopwatchTitle(c.count), c.title) << c.count;
+}
+
+TEST_F(FrameTest, StopwatchNumbersOnlyGrow) {
+    fw::testing::MessageBoxScript quiet;
+    frame->CmStopwatch();
+    frame->CmStopwatch();
+    EXPECT_EQ(frame->StopwatchCount, 3);
+#if defined(TIKORA_HAS_STOPWATCH)
+    std::vector<fw::Window*> open = frame->MDIChildren();
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0]->GetTitle(), "Stoppuhr 01");
+    open[1]->CloseWindow();
+    frame->CmStopwatch();
+    open = frame->MDIChildren();
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[1]->GetTitle(), "Stoppuhr 03");
+#endif
+}
+
+TEST_F(FrameTest, CloseAllLeavesTheAboutBox) {
+    Open("a");
+    Open("b");
+    frame->CmAbout();
+    ASSERT_TRUE(fw::testing::ChooseMenuCommand(*frame, fw::CM_CLOSECHILDREN));
+    EXPECT_TRUE(frame->MDIChildren().empty());
+    ASSERT_EQ(frame->Children().size(), 1u);
+    EXPECT_NE(dynamic_cast<TAboutBox*>(frame->Children()[0]), nullptr);
+    EXPECT_TRUE(frame->Children()[0]->IsWindow());
+    frame->SendMessage(fw::WM_TIMER);  // the box ignores ticks
+}
+
+TEST_F(FrameTest, AboutBoxIsModelessOnInfoboxAndClosesWithOk) {
+    frame->CmAbout();
+    frame->CmAbout();  // several may be open
+    ASSERT_EQ(frame->Children().size(), 2u);
+    auto* box = dynamic_cast<TAboutBox*>(frame->Children()[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsModal());
+    EXPECT_EQ(box->GetTitle(), "Tikora");
+    EXPECT_EQ(box->GetDlgItemText(103), "Zeit im Griff");
+    box->PressEscape();
+    EXPECT_EQ(frame->Children().size(), 1u);
+}
+
+TEST_F(FrameTest, UserAndHelpBoxesShowTheirTexts) {
+    struct Case {
+        int command;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {CM_USER, "Tikora Anwender",
+         "Hier wäre beispielsweise der Platz für alle kundenspezifische Applikationen, in denen "
+         "nach Pflichtenheft Programme implementiert werden."},
+        {CM_HELP, "Hilfe Hinweis!",
+         "Stoppuhr- und Alarmzeitenfenster werden mit\n\rder rechten Maustaste gesetzt. Die "
+         "Satellit-\n\renuhr stoppt mit der rechten Maustaste."}};
+    for (const Case& c : cases) {
+        fw::testing::MessageBoxScript boxes;
+        ASSERT_TRUE(fw::testing::ChooseMenuCommand(*frame, c.command));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Caption, c.caption);
+        EXPECT_EQ(boxes.Shown()[0].Text, c.text);
+        EXPECT_EQ(boxes.Shown()[0].Style, fw::MB_OK);
+        EXPECT_EQ(boxes.Shown()[0].Owner, frame);
+    }
+}
+
+TEST_F(FrameTest, EndDestroysTheFrameKillsItsTimerAndQuits) {
+    Open("a");
+    ASSERT_TRUE(fw::testing::ChooseMenuCommand(*frame, CM_EXIT));
+    EXPECT_FALSE(frame->IsWindow());
+    EXPECT_FALSE(frame->KillTimer(0));
+    EXPECT_TRUE(fw::QuitPosted());
+    log.clear();
+    fw::testing::ProcessEvents(120);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(ClockApp, CancelInTheTimerBoxEndsTheProgramBeforeTheLoop) {
+    fw::InstallHostClock(&scripted);
+    SetWaitFunction(&Advance);
+    fw::testing::MessageBoxScript boxes({fw::IDRETRY, fw::IDCANCEL});
+    fw::testing::FailTimers(-1);
+    TClockApp app("UHR");
+    EXPECT_EQ(app.Name(), "UHR");
+    EXPECT_EQ(app.Run(), 0);
+    fw::testing::FailTimers(0);
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    SetWaitFunction(nullptr);
+    fw::InstallHostClock(nullptr);
+}
+
+}  // namespace
