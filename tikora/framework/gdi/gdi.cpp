@@ -159,38 +159,37 @@ QString FromAnsi(const char* text, int count) {
 
 // ---- stock objects: the defaults of a fresh context, never counted ----
 
+template <class T>
+T* AsStock(T& object) {
+    object.stock = true;
+    Objects().live.insert(&object);
+    return &object;
+}
+
 HPEN StockPen() {
-    static Pen* pen = [] {
-        auto* p = new Pen;
-        p->stock = true;
-        Objects().live.insert(p);
-        return p;
-    }();
-    return pen;
+    static Pen pen;
+    static Pen* const handle = AsStock(pen);
+    return handle;
+}
+
+LOGFONT SystemFont() {
+    LOGFONT lf;
+    lf.lfWeight = FW_BOLD;
+    lf.lfPitchAndFamily = FF_SWISS;
+    return lf;
 }
 
 HFONT StockFont() {
-    static Font* font = [] {
-        LOGFONT lf;
-        lf.lfWeight = FW_BOLD;
-        lf.lfPitchAndFamily = FF_SWISS;
-        auto* f = new Font(MakeFont(lf));
-        f->stock = true;
-        Objects().live.insert(f);
-        return f;
-    }();
-    return font;
+    static Font font(MakeFont(SystemFont()));
+    static Font* const handle = AsStock(font);
+    return handle;
 }
 
 // A memory context starts with this; drawing into it does nothing.
 HBITMAP StockBitmap() {
-    static Bitmap* bitmap = [] {
-        auto* b = new Bitmap;
-        b->stock = true;
-        Objects().live.insert(b);
-        return b;
-    }();
-    return bitmap;
+    static Bitmap bitmap;
+    static Bitmap* const handle = AsStock(bitmap);
+    return handle;
 }
 
 HDC NewContext(DeviceContext::Kind kind, Surface* surface) {

@@ -201,6 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Mapping{"SwissNoName", "", FF_SWISS, "DejaVu Sans"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FontMapping, FaceNameFillingTheWholeFieldIsReadNoFurther) {
+    LOGFONT lf = Describe(12, 0, FW_NORMAL, FF_SWISS);
+    std::memset(lf.lfFaceName, 'A', LF_FACESIZE);
+    HFONT font = CreateFontIndirect(lf);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(QFontOf(font).family().size(), LF_FACESIZE);
+    DeleteObject(font);
+}
+
 TEST(FontMapping, AnsiBytesBecomeTheirCharacters) {
     Surface surface(40, 30);
     HDC dc = CreateSurfaceDC(surface);
