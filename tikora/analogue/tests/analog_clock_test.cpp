@@ -58,7 +58,8 @@ class TickingFrame : public fw::MDIFrame {
         SetTimer(0, 50);
     }
     void WMTimer(fw::Msg&) override {
-        for (fw::Window* child : Children())
+        const std::vector<fw::Window*> children = Children();
+        for (fw::Window* child : children)
             if (auto* clock = dynamic_cast<TNoIconWindow*>(child)) clock->Tick();
     }
 };
