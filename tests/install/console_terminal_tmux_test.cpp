@@ -276,9 +276,9 @@ struct EndCase {
 
 TEST(ConsoleTerminal, EveryWayOutRestoresTheTerminal) {
     const EndCase cases[] = {
-        {"normal end", [](const Pane& p) { p.Keys("q"); }, "rc=0 icanon"},
+        {"normal end", [](const Pane& p) { p.Keys("s h q"); }, "rc=0 icanon"},
         {"fatal error", [](const Pane& p) { p.Keys("f"); }, "rc=3 icanon"},
-        {"Ctrl-C", [](const Pane& p) { p.Keys("C-c"); }, "rc=130 icanon"},
+        {"Ctrl-C", [](const Pane& p) { p.Keys("h C-c"); }, "rc=130 icanon"},
         {"SIGTERM", [](const Pane& p) { kill(p.Program(), SIGTERM); }, "rc=143 icanon"},
         {"SIGHUP", [](const Pane& p) { kill(p.Program(), SIGHUP); }, "rc=129 icanon"},
     };

@@ -319,6 +319,9 @@ class SessionImpl final : public Session {
         if (restored_) return;
         restored_ = true;
         endwin();
+        // endwin knows nothing of the cursor style we may have set.
+        if (const char* reset = tigetstr("Se"); reset && reset != reinterpret_cast<char*>(-1))
+            std::fputs(reset, out_);
         std::fflush(out_);
         if (signals_) {
             restore.armed = 0;

@@ -344,6 +344,15 @@ TEST(ConsoleKeys, WaitingPresentsAndFollowsTheScript) {
     EXPECT_FALSE(pc.console.KeyWaiting());
 }
 
+TEST(ConsoleKeysDeathTest, WaitingForAnUnscriptedKeyStopsTheTest) {
+    EXPECT_DEATH(
+        {
+            Machine pc;
+            pc.console.GetKey();
+        },
+        "WaitKey with no key scripted");
+}
+
 TEST(ConsoleStdout, RedirectedGoesToTheProcessOnTheScreenAtTheCursor) {
     Machine redirected;
     redirected.console.WriteStdout("Meldung\n");
