@@ -34,6 +34,7 @@ void Display::Present(const Grid& grid, const CursorView& view) {
     ++presentations;
     last = grid;
     cursor = view;
+    if (keep_history) history.push_back(grid);
 }
 
 void Keyboard::Push(std::uint16_t key, long at_ms) {

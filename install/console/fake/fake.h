@@ -22,6 +22,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 
@@ -39,6 +40,10 @@ class Display final : public console::Display {
     int bells = 0;
     Grid last{};  // the grid as last presented
     CursorView cursor{};
+    // With keep_history, every presented grid in order (for steps such as a
+    // scrolling status row, where each wait presents one state).
+    bool keep_history = false;
+    std::vector<Grid> history;
 };
 
 class Keyboard final : public console::Keyboard {

@@ -323,12 +323,17 @@ TEST(ConsoleRows, InsertAndDeleteInsideTheWindow) {
 
 TEST(ConsoleKeys, WaitingPresentsAndFollowsTheScript) {
     Machine pc;
+    pc.display.keep_history = true;
     pc.keyboard.Push(console::key::Enter);
     pc.keyboard.Push(console::key::Left, 900);
     pc.console.CPuts("x");
     EXPECT_TRUE(pc.console.KeyWaiting());
     EXPECT_EQ(pc.display.last[0][0].ch, 'x');
+    pc.console.CPuts("y");
     EXPECT_EQ(pc.console.GetKey(), console::key::Enter);
+    ASSERT_EQ(pc.display.history.size(), 2u);  // each wait showed the screen of its time
+    EXPECT_EQ(pc.display.history[0][0][1].ch, ' ');
+    EXPECT_EQ(pc.display.history[1][0][1].ch, 'y');
     EXPECT_FALSE(pc.console.KeyWaiting());
     pc.console.Delay(400);
     pc.console.Delay(400);
