@@ -54,7 +54,7 @@ TEST_F(DosTest, ProgramsThatCannotStart) {
     fs::permissions(base_ / "a/BROKEN.EXE", fs::perms::owner_all);
     const struct {
         const char* program;
-        std::string_view tail;
+        std::string tail;
         Error error;
     } cases[] = {
         {"ZTRD.COM", " COM1 /N", Error::FileNotFound},
