@@ -15,20 +15,32 @@ using stopwatch::TStopwatchWindow;
 
 fw::ScriptedClock scripted({10, 0, 0, 0});
 
-TEST(StopwatchInFrameTest, MenuCommandOpensAWatchThatTheFrameTicks) {
-    fw::InstallHostClock(&scripted);
-    tikora::SetWaitFunction([](int ms) { scripted.AdvanceMillis(ms); });
-    tikora::RegisterShellResources();
-    fw::Application app("UHR");
-    auto* frame = new tikora::TClockFrame("Tikora", fw::LoadMenu(tikora::kMainMenuId));
-    app.MainWindow = frame;
-    ASSERT_TRUE(app.MakeWindow(frame));
-    frame->Show(fw::SW_SHOW);
-    ASSERT_TRUE(fw::testing::ChooseMenuCommand(*frame, tikora::CM_STOPWATCH));
-    fw::testing::ProcessEvents();
+class StopwatchInFrameTest : public ::testing::Test {
+  protected:
+    StopwatchInFrameTest() {
+        fw::InstallHostClock(&scripted);
+        tikora::SetWaitFunction([](int ms) { scripted.AdvanceMillis(ms); });
+        tikora::RegisterShellResources();
+        frame = new tikora::TClockFrame("Tikora", fw::LoadMenu(tikora::kMainMenuId));
+        app.MainWindow = frame;
+        EXPECT_TRUE(app.MakeWindow(frame));
+        frame->Show(fw::SW_SHOW);
+        EXPECT_TRUE(fw::testing::ChooseMenuCommand(*frame, tikora::CM_STOPWATCH));
+        fw::testing::ProcessEvents();
+        if (frame->MDIChildren().size() == 1)
+            watch = dynamic_cast<TStopwatchWindow*>(frame->MDIChildren()[0]);
+    }
+    ~StopwatchInFrameTest() override {
+        tikora::SetWaitFunction(nullptr);
+        fw::InstallHostClock(nullptr);
+    }
 
-    ASSERT_EQ(frame->MDIChildren().size(), 1u);
-    auto* watch = dynamic_cast<TStopwatchWindow*>(frame->MDIChildren()[0]);
+    fw::Application app{"UHR"};
+    tikora::TClockFrame* frame = nullptr;
+    TStopwatchWindow* watch = nullptr;
+};
+
+TEST_F(StopwatchInFrameTest, MenuCommandOpensAWatchThatTheFrameTicks) {
     ASSERT_NE(watch, nullptr);
     EXPECT_EQ(watch->GetTitle(), "Stoppuhr 01");
     const fw::RECT client = watch->GetClientRect();
@@ -43,9 +55,22 @@ TEST(StopwatchInFrameTest, MenuCommandOpensAWatchThatTheFrameTicks) {
     }
     EXPECT_EQ(watch->TimeKeeper->Second, 2);
     EXPECT_STREQ(watch->Texts[stopwatch::kSecUnits].Drawn, "2");
+}
 
-    tikora::SetWaitFunction(nullptr);
-    fw::InstallHostClock(nullptr);
+// Without a class icon the minimised watch paints itself at its small size.
+TEST_F(StopwatchInFrameTest, MinimisedWatchPaintsItsOwnSmallForm) {
+    ASSERT_NE(watch, nullptr);
+    const std::uint16_t normal_width = watch->ClientWidth;
+    watch->Show(fw::SW_MINIMIZE);
+    fw::testing::ProcessEvents();
+    ASSERT_TRUE(watch->IsIconic());
+    EXPECT_LT(watch->ClientWidth, normal_width);
+    EXPECT_EQ(watch->ClientSurface().Width(), watch->ClientWidth);
+    EXPECT_EQ(watch->FontDesc.lfHeight, watch->ClientHeight / 3);
+    EXPECT_EQ(watch->ClientSurface().Pixel(1, 1), fw::RGB(255, 0, 255));
+    watch->Show(fw::SW_RESTORE);
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(watch->ClientWidth, normal_width);
 }
 
 }  // namespace
