@@ -154,8 +154,10 @@ Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_
         const auto size = static_cast<std::uint64_t>(st.st_size);
         growth = end > size ? end - size : 0;
         if (growth > *free_bytes) {
-            allowed = static_cast<std::uint16_t>(count - (growth - *free_bytes));
-            growth = *free_bytes;
+            // Past the end the gap counts too, so the excess may exceed count.
+            const std::uint64_t excess = growth - *free_bytes;
+            allowed = excess >= count ? 0 : static_cast<std::uint16_t>(count - excess);
+            growth = allowed == 0 ? 0 : *free_bytes;
         }
     }
     const auto* in = static_cast<const char*>(buffer);

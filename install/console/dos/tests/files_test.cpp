@@ -163,6 +163,8 @@ TEST_F(DosTest, AFullDiskMovesFewerBytes) {
     EXPECT_EQ(*d.Write(*h, "h", 1), 0);
     EXPECT_EQ(*d.Seek(*h, 0, SeekOrigin::Start), 0u);
     EXPECT_EQ(*d.Write(*h, "ABCDE", 5), 5) << "overwriting takes no space";
+    EXPECT_EQ(*d.Seek(*h, 100, SeekOrigin::Start), 100u);
+    EXPECT_EQ(*d.Write(*h, "far", 3), 0) << "a gap past the end needs space as well";
     d.Close(*h);
     EXPECT_EQ(Get(base_ / "c/BIG.BIN"), "ABCDE");
 }
