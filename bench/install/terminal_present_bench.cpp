@@ -26,7 +26,7 @@ struct Pty {
         size.ws_row = 25;
         if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
         fcntl(master, F_SETFL, O_NONBLOCK);
-        setenv("TERM", "xterm-256color", 0);
+        setenv("TERM", "xterm-256color", 1);  // the same terminal type on every machine
         auto opened = console::terminal::Open({slave, slave, false});
         if (!opened.session) {
             std::fputs(opened.error.c_str(), stderr);
