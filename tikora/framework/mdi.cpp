@@ -1,5 +1,6 @@
 #include "framework/mdi.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -79,6 +80,16 @@ class IconCaption : public QLabel {
     Window* owner_;
 };
 
+// A class without icon shows none, rather than Qt's logo.
+QIcon ClassIcon(const Window& w) {
+    WindowClass wc;
+    w.GetWindowClass(wc);
+    if (!wc.Icon.empty()) return IconOf(wc.Icon);
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
 QMdiArea* AreaOf(const Window& child) {
     const Window::Host* h = child.HostOf();
     return h != nullptr && h->sub ? h->sub->mdiArea() : nullptr;
@@ -143,7 +154,10 @@ bool CreateFrameHost(MDIFrame& frame) {
     w->setWindowTitle(QString::fromStdString(frame.Attr.Title));
     WindowClass wc;
     frame.GetWindowClass(wc);
-    if (!wc.Icon.empty()) w->setWindowIcon(IconOf(wc.Icon));
+    if (!wc.Icon.empty()) {
+        w->setWindowIcon(IconOf(wc.Icon));
+        QApplication::setWindowIcon(IconOf(wc.Icon));  // the program's desktop icon
+    }
     if (frame.Attr.Menu != nullptr) {
         host.menubar = BuildMenuBar(*frame.Attr.Menu, frame, w);
         w->setMenuBar(host.menubar);
@@ -162,6 +176,7 @@ bool CreateMdiChildHost(MDIFrame& frame, Window& child) {
     sub->setWidget(client);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowTitle(QString::fromStdString(child.Attr.Title));
+    sub->setWindowIcon(ClassIcon(child));
     area->addSubWindow(sub);
     host.outer = sub;
     host.sub = sub;
