@@ -1,9 +1,11 @@
 // Sets up the picture for the README: the frame with one running and one
 // frozen stopwatch, tiled. Prints "ready" when the picture stands, then keeps
 // the clocks going for the given number of seconds so it can be captured.
+// With "keypad" as second argument it then opens the keypad over them instead.
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "framework/application.h"
 #include "framework/test_hooks.h"
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     fw::testing::ProcessEvents(5'000);
     std::puts("ready");
     std::fflush(stdout);
+    if (argc > 2 && std::strcmp(argv[2], "keypad") == 0) {
+        running->SendMessage(fw::WM_RBUTTONDOWN, 2, 0);  // modal until the capture ends it
+        return 0;
+    }
     fw::testing::ProcessEvents(hold_seconds * 1000);
     return 0;
 }
