@@ -228,8 +228,9 @@ bool CreateDialogHost(Dialog& dialog) {
                 b->setDefault(c.Kind == ControlKind::DefPushButton);
                 if (c.Kind == ControlKind::DefPushButton) data.default_id = c.Id;
                 const int id = c.Id;
-                QObject::connect(b, &QPushButton::clicked, w,
-                                 [&dialog, id] { dialog.PressButton(id); });
+                QObject::connect(b, &QPushButton::clicked, w, [w, id] {
+                    if (Dialog* d = w->Owner()) d->PressButton(id);
+                });
                 cw = b;
                 break;
             }
@@ -259,8 +260,9 @@ bool CreateDialogHost(Dialog& dialog) {
                 }
                 bg->addButton(radio);
                 const int id = c.Id;
-                QObject::connect(radio, &QRadioButton::clicked, w,
-                                 [&dialog, id] { dialog.PressButton(id); });
+                QObject::connect(radio, &QRadioButton::clicked, w, [w, id] {
+                    if (Dialog* d = w->Owner()) d->PressButton(id);
+                });
                 cw = radio;
                 break;
             }
