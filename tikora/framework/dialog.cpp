@@ -101,8 +101,8 @@ QFont DialogFont(const DialogTemplate& t) {
     const std::string face = Lower(t.FontName);
     const int points = t.PointSize > 0 ? t.PointSize : 10;
     if (face.empty() || face == "system") {
-        // The Windows system font is a bold sans serif.
-        QFont f(QStringLiteral("Sans Serif"), points);
+        // The Windows system font is a bold sans serif of about Arial's widths.
+        QFont f(QStringLiteral("Arial"), points);
         f.setStyleHint(QFont::SansSerif);
         f.setBold(true);
         return f;
@@ -188,10 +188,14 @@ bool CreateDialogHost(Dialog& dialog) {
     // Dialog units: a quarter of the average character width, an eighth of
     // the character height.
     const QFontMetrics fm(w->font());
-    const int base_x = std::max(1, fm.averageCharWidth());
+    // The mean width of the alphabet, as Windows measures it: it follows the
+    // text actually shown, so labels fit as they did there.
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int base_x = std::max(1, (fm.horizontalAdvance(alphabet) + 26) / 52);
     const int base_y = std::max(1, fm.height());
-    auto px = [&](int du) { return du * base_x / 4; };
-    auto py = [&](int du) { return du * base_y / 8; };
+    // Rounded like MulDiv, as Windows maps dialog rectangles.
+    auto px = [&](int du) { return (du * base_x + 2) / 4; };
+    auto py = [&](int du) { return (du * base_y + 4) / 8; };
 
     int group = 0;
     bool first = true;
@@ -271,6 +275,11 @@ bool CreateDialogHost(Dialog& dialog) {
                 break;
         }
         cw->setGeometry(px(c.X), py(c.Y), px(c.Cx), py(c.Cy));
+        if (auto* label = dynamic_cast<QLabel*>(cw); label != nullptr && !label->text().isEmpty()) {
+            // Wrap only what does not fit on one line: wrapping lays text out
+            // with extra leading that clips a one-line control.
+            label->setWordWrap(fm.horizontalAdvance(label->text()) > label->contentsRect().width());
+        }
         const bool focusable = c.Kind == ControlKind::PushButton ||
                                c.Kind == ControlKind::DefPushButton ||
                                c.Kind == ControlKind::ListBox || c.Kind == ControlKind::Edit ||
