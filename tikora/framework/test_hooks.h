@@ -1,6 +1,7 @@
 #pragma once
 // Seams for tests: message boxes and modal dialogs answered by script,
 // failing timers, and the event loop run for a while. Programs never call these.
+// GoogleTest has its own ::testing, so write fw::testing:: in full.
 
 #include <functional>
 #include <string>

@@ -418,13 +418,18 @@ void Window::Dispatch(Msg& msg) {
             const int w = LoWord(msg.LParam);
             const int h = HiWord(msg.LParam);
             Surface& s = ClientSurface();
+            const bool redraw =
+                class_ != nullptr && (class_->Style & (CS_HREDRAW | CS_VREDRAW)) != 0;
             if (s.Width() != w || s.Height() != h) {
+                // A class that does not redraw keeps what it showed where it still fits.
+                const QImage kept = redraw ? QImage() : ImageOf(s).copy();
                 s.Resize(w, h);
                 s.Fill(class_ != nullptr ? class_->Background : RGB(255, 255, 255));
+                if (!kept.isNull()) QPainter(&ImageOf(s)).drawImage(0, 0, kept);
             }
             WMSize(msg);
-            if (class_ != nullptr && (class_->Style & (CS_HREDRAW | CS_VREDRAW)) != 0)
-                InvalidateRect(true);
+            if (redraw) InvalidateRect(true);
+            if (host_ && host_->client) host_->client->update();
             break;
         }
         case WM_PAINT:

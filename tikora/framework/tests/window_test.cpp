@@ -123,6 +123,32 @@ TEST_F(WindowTest, SizeChangeResizesFillsAndRepaintsTheSurface) {
     EXPECT_GT(p->paints, before);
 }
 
+// A class without the redraw styles keeps its picture across a size change.
+class Keeper : public Probe {
+  public:
+    using Probe::Probe;
+    const char* GetClassName() const override { return "Keeper"; }
+    void GetWindowClass(WindowClass& wc) const override {
+        Probe::GetWindowClass(wc);
+        wc.Style = 0;
+    }
+};
+
+TEST_F(WindowTest, ClassWithoutRedrawKeepsItsPictureOnResize) {
+    auto* k = new Keeper(nullptr, "keeper");
+    k->Attr.Style = WS_POPUP;
+    ASSERT_TRUE(app.MakeWindow(k));
+    k->SendMessage(WM_SIZE, SIZE_RESTORED, MakeLong(20, 20));
+    k->InvalidateRect(true);
+    k->UpdateWindow();
+    const int paints = k->paints;
+    k->SendMessage(WM_SIZE, SIZE_RESTORED, MakeLong(40, 30));
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(k->paints, paints);
+    EXPECT_EQ(k->ClientSurface().Pixel(3, 3), RGB(255, 0, 0));
+    EXPECT_EQ(k->ClientSurface().Pixel(30, 25), RGB(0, 0, 255));
+}
+
 TEST_F(WindowTest, InvalidateWithEraseRestoresBackgroundAndPaintsOnce) {
     Probe* p = Make();
     HDC dc = p->GetDC();
