@@ -13,12 +13,6 @@
 #if defined(TIKORA_HAS_STOPWATCH)
 #include "stopwatch/stopwatch_window.h"
 #endif
-#if defined(TIKORA_HAS_RELAX)
-#include "relax/relax_window.h"
-#endif
-#if defined(TIKORA_HAS_SATELLITE)
-#include "satellite/satellite_clock.h"
-#endif
 
 namespace tikora {
 
@@ -119,17 +113,13 @@ void TClockFrame::CmStopwatch() {
 #endif
 }
 
-void TClockFrame::CmRelax() {
-#if defined(TIKORA_HAS_RELAX)
-    Open(new TRelaxWindow(this, "Relax mal !"));
-#endif
-}
+// Relax and satellite clock: their modules wire in here, as the two above,
+// with Open(new TRelaxWindow(this, "Relax mal !")) and
+// Open(new TSatelliteClock(nullptr, nullptr)) under TIKORA_HAS_RELAX and
+// TIKORA_HAS_SATELLITE.
+void TClockFrame::CmRelax() {}
 
-void TClockFrame::CmSatellite() {
-#if defined(TIKORA_HAS_SATELLITE)
-    Open(new TSatelliteClock(nullptr, nullptr));
-#endif
-}
+void TClockFrame::CmSatellite() {}
 
 void TClockFrame::CmUser() {
     std::string text;
