@@ -30,7 +30,7 @@ int BWCCMessageBox(Window* owner, const char* text, const char* caption, unsigne
     box.setPalette(pal);
     if ((style & 0x0F) == MB_RETRYCANCEL) {
         QPushButton* retry = box.addButton(QStringLiteral("&Wiederholen"), QMessageBox::AcceptRole);
-        QPushButton* cancel = box.addButton(QStringLiteral("Abbruch"), QMessageBox::RejectRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(retry);
         box.setEscapeButton(cancel);
         box.exec();
