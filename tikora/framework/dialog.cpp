@@ -64,6 +64,38 @@ class ShadeWidget : public QWidget {
     QString caption_;
 };
 
+// Static text as Windows draws it: from the top of the control, inside its
+// border, wrapped at words. (QLabel's frame margins push a one-line text
+// below the control's bottom edge.)
+class StaticText : public QWidget {
+  public:
+    StaticText(const QString& text, Qt::Alignment align, bool border, QWidget* parent)
+        : QWidget(parent), text_(text), align_(align), border_(border) {}
+    const QString& text() const { return text_; }
+    void setText(const QString& text) {
+        text_ = text;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QRect r = rect();
+        if (border_) {
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            r.adjust(1, 1, -1, -1);
+        }
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r, static_cast<int>(align_ | Qt::AlignTop) | Qt::TextWordWrap, text_);
+    }
+
+  private:
+    QString text_;
+    Qt::Alignment align_;
+    bool border_;
+};
+
 class DialogWidget : public QDialog {
   public:
     DialogWidget(Dialog& owner, QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
@@ -208,14 +240,10 @@ bool CreateDialogHost(Dialog& dialog) {
         switch (c.Kind) {
             case ControlKind::Static:
             case ControlKind::CenteredText: {
-                auto* label = new QLabel(text, w);
-                label->setWordWrap(true);
-                label->setAlignment((c.Kind == ControlKind::CenteredText || (c.Style & SS_CENTER)
-                                         ? Qt::AlignHCenter
-                                         : Qt::AlignLeft) |
-                                    Qt::AlignTop);
-                if (c.Style & WS_BORDER) label->setFrameStyle(QFrame::Box | QFrame::Plain);
-                cw = label;
+                const Qt::Alignment align =
+                    c.Kind == ControlKind::CenteredText || (c.Style & SS_CENTER) ? Qt::AlignHCenter
+                                                                                 : Qt::AlignLeft;
+                cw = new StaticText(text, align, (c.Style & WS_BORDER) != 0, w);
                 break;
             }
             case ControlKind::Icon: {
@@ -275,11 +303,6 @@ bool CreateDialogHost(Dialog& dialog) {
                 break;
         }
         cw->setGeometry(px(c.X), py(c.Y), px(c.Cx), py(c.Cy));
-        if (auto* label = dynamic_cast<QLabel*>(cw); label != nullptr && !label->text().isEmpty()) {
-            // Wrap only what does not fit on one line: wrapping lays text out
-            // with extra leading that clips a one-line control.
-            label->setWordWrap(fm.horizontalAdvance(label->text()) > label->contentsRect().width());
-        }
         const bool focusable = c.Kind == ControlKind::PushButton ||
                                c.Kind == ControlKind::DefPushButton ||
                                c.Kind == ControlKind::ListBox || c.Kind == ControlKind::Edit ||
@@ -354,7 +377,7 @@ void Dialog::SetDlgItemText(int id, const char* text) {
     QWidget* c = ControlWidget(*this, id);
     if (auto* e = dynamic_cast<QLineEdit*>(c))
         e->setText(s);
-    else if (auto* l = dynamic_cast<QLabel*>(c))
+    else if (auto* l = dynamic_cast<StaticText*>(c))
         l->setText(s);
     else if (auto* b = dynamic_cast<QAbstractButton*>(c))
         b->setText(s);
@@ -363,7 +386,7 @@ void Dialog::SetDlgItemText(int id, const char* text) {
 std::string Dialog::GetDlgItemText(int id) const {
     QWidget* c = ControlWidget(*this, id);
     if (auto* e = dynamic_cast<QLineEdit*>(c)) return e->text().toStdString();
-    if (auto* l = dynamic_cast<QLabel*>(c)) return l->text().toStdString();
+    if (auto* l = dynamic_cast<StaticText*>(c)) return l->text().toStdString();
     if (auto* b = dynamic_cast<QAbstractButton*>(c)) return b->text().toStdString();
     return {};
 }
