@@ -104,6 +104,10 @@ TEST_F(FrameTest, TimerTicksEveryChildInCreationOrderAndNotTheAboutBox) {
     Open("a");
     frame->CmAbout();
     LogClock* b = Open("b");
+    // A clock without parent (as the satellite clock) is not the frame's to tick.
+    auto* popup = new LogClock(nullptr, "popup", log);
+    popup->Attr.Style = fw::WS_POPUP;
+    ASSERT_TRUE(app.MakeWindow(popup));
     Open("c");
     frame->SendMessage(fw::WM_TIMER, 7, 99);  // id and parameters do not matter
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
