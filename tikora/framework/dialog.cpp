@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -337,7 +338,14 @@ int RunModal(Dialog& dialog) {
     }
     std::erase(modal_stack, &dialog);
     const int result = data.ended ? data.result : IDCANCEL;
+    QWidget* host = dialog.HostOf()->outer.data();
+    QPointer<QWidget> owner = host != nullptr && host->parentWidget() != nullptr
+                                  ? host->parentWidget()->window()
+                                  : nullptr;
     dialog.Destroy();
+    // The owner gets the activation back, as when a modal dialog ends on
+    // Windows; without a window manager nobody else would give it back.
+    if (owner != nullptr) owner->activateWindow();
     return result;
 }
 
