@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "install/console/dos/dos.h"
-#include "install/console/fake/fake.h"
-#include "install/flow/copy_file.h"
+#include "console/dos/dos.h"
+#include "console/fake/fake.h"
+#include "flow/copy_file.h"
 
 extern char** environ;
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "install/console/console.h"
-#include "install/console/fake/fake.h"
-#include "install/console/keys.h"
-#include "install/textui/menu.h"
+#include "console/console.h"
+#include "console/fake/fake.h"
+#include "console/keys.h"
+#include "textui/menu.h"
 
 namespace {
 

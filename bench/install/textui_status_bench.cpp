@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "install/console/terminal/terminal.h"
-#include "install/textui/cursor.h"
-#include "install/textui/screen.h"
+#include "console/terminal/terminal.h"
+#include "textui/cursor.h"
+#include "textui/screen.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "install/flow/command_word.h"
+#include "flow/command_word.h"
 
-#include "install/console/dos/dos.h"
+#include "console/dos/dos.h"
 
 namespace flow {
 

@@ -1,10 +1,10 @@
-#include "install/flow/copy_file.h"
+#include "flow/copy_file.h"
 
 #include <array>
 
-#include "install/textui/box.h"
-#include "install/textui/layout.h"
-#include "install/textui/screen.h"
+#include "textui/box.h"
+#include "textui/layout.h"
+#include "textui/screen.h"
 
 namespace flow {
 

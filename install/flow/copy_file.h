@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "install/console/dos/dos.h"
+#include "console/dos/dos.h"
 
 namespace flow {
 

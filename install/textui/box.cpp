@@ -1,11 +1,11 @@
-#include "install/textui/box.h"
+#include "textui/box.h"
 
 #include <new>
 #include <string>
 
-#include "install/console/cp437.h"
-#include "install/textui/fatal_error.h"
-#include "install/textui/screen.h"
+#include "console/cp437.h"
+#include "textui/fatal_error.h"
+#include "textui/screen.h"
 
 namespace textui {
 

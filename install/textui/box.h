@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "install/textui/console_state.h"
-#include "install/textui/layout.h"
+#include "textui/console_state.h"
+#include "textui/layout.h"
 
 namespace textui {
 

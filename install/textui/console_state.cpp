@@ -1,4 +1,4 @@
-#include "install/textui/console_state.h"
+#include "textui/console_state.h"
 
 namespace textui {
 

@@ -2,7 +2,7 @@
 // Every element takes the console's state when it starts and sets the
 // caller's window, attribute and cursor position from it before it returns.
 
-#include "install/console/console.h"
+#include "console/console.h"
 
 namespace textui {
 

@@ -1,6 +1,6 @@
-#include "install/textui/cursor.h"
+#include "textui/cursor.h"
 
-#include "install/console/console.h"
+#include "console/console.h"
 
 namespace textui {
 

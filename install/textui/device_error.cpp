@@ -1,15 +1,15 @@
-#include "install/textui/device_error.h"
+#include "textui/device_error.h"
 
 #include <array>
 
-#include "install/console/console.h"
-#include "install/console/cp437.h"
-#include "install/console/dos/dos.h"
-#include "install/console/keys.h"
-#include "install/textui/box.h"
-#include "install/textui/fatal_error.h"
-#include "install/textui/layout.h"
-#include "install/textui/screen.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/dos/dos.h"
+#include "console/keys.h"
+#include "textui/box.h"
+#include "textui/fatal_error.h"
+#include "textui/layout.h"
+#include "textui/screen.h"
 
 namespace textui {
 

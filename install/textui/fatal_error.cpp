@@ -1,8 +1,8 @@
-#include "install/textui/fatal_error.h"
+#include "textui/fatal_error.h"
 
 #include <string>
 
-#include "install/console/console.h"
+#include "console/console.h"
 
 namespace textui {
 

@@ -1,4 +1,4 @@
-#include "install/textui/layout.h"
+#include "textui/layout.h"
 
 namespace textui {
 

@@ -1,11 +1,11 @@
-#include "install/textui/menu.h"
+#include "textui/menu.h"
 
-#include "install/console/console.h"
-#include "install/textui/box.h"
-#include "install/textui/fatal_error.h"
-#include "install/textui/layout.h"
-#include "install/textui/menu_logic.h"
-#include "install/textui/screen.h"
+#include "console/console.h"
+#include "textui/box.h"
+#include "textui/fatal_error.h"
+#include "textui/layout.h"
+#include "textui/menu_logic.h"
+#include "textui/screen.h"
 
 namespace textui {
 

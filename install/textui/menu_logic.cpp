@@ -1,7 +1,7 @@
-#include "install/textui/menu_logic.h"
+#include "textui/menu_logic.h"
 
-#include "install/console/keys.h"
-#include "install/textui/layout.h"
+#include "console/keys.h"
+#include "textui/layout.h"
 
 namespace textui {
 

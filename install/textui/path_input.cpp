@@ -1,11 +1,11 @@
-#include "install/textui/path_input.h"
+#include "textui/path_input.h"
 
 #include <optional>
 
-#include "install/console/keys.h"
-#include "install/textui/cursor.h"
-#include "install/textui/layout.h"
-#include "install/textui/question_box.h"
+#include "console/keys.h"
+#include "textui/cursor.h"
+#include "textui/layout.h"
+#include "textui/question_box.h"
 
 namespace textui {
 

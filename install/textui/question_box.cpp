@@ -1,9 +1,9 @@
-#include "install/textui/question_box.h"
+#include "textui/question_box.h"
 
 #include <string>
 
-#include "install/textui/layout.h"
-#include "install/textui/screen.h"
+#include "textui/layout.h"
+#include "textui/screen.h"
 
 namespace textui {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "install/textui/box.h"
-#include "install/textui/console_state.h"
+#include "textui/box.h"
+#include "textui/console_state.h"
 
 namespace textui {
 

@@ -1,13 +1,13 @@
-#include "install/textui/questions.h"
+#include "textui/questions.h"
 
 #include <algorithm>
 #include <string>
 
-#include "install/console/cp437.h"
-#include "install/console/keys.h"
-#include "install/textui/layout.h"
-#include "install/textui/question_box.h"
-#include "install/textui/screen.h"
+#include "console/cp437.h"
+#include "console/keys.h"
+#include "textui/layout.h"
+#include "textui/question_box.h"
+#include "textui/screen.h"
 
 namespace textui {
 

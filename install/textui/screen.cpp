@@ -1,11 +1,11 @@
-#include "install/textui/screen.h"
+#include "textui/screen.h"
 
 #include <string>
 
-#include "install/console/console.h"
-#include "install/textui/console_state.h"
-#include "install/textui/cursor.h"
-#include "install/textui/layout.h"
+#include "console/console.h"
+#include "textui/console_state.h"
+#include "textui/cursor.h"
+#include "textui/layout.h"
 
 namespace textui {
 

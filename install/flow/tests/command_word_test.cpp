@@ -1,4 +1,4 @@
-#include "install/flow/command_word.h"
+#include "flow/command_word.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "install/flow/copy_file.h"
+#include "flow/copy_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "install/console/fake/fake.h"
-#include "install/textui/layout.h"
-#include "install/textui/tests/screen_check.h"
+#include "console/fake/fake.h"
+#include "textui/layout.h"
+#include "textui/tests/screen_check.h"
 
 namespace flow {
 namespace {

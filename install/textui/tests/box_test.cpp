@@ -1,4 +1,4 @@
-#include "install/textui/box.h"
+#include "textui/box.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "install/console/cp437.h"
-#include "install/console/fake/fake.h"
-#include "install/console/keys.h"
-#include "install/textui/tests/screen_check.h"
+#include "console/cp437.h"
+#include "console/fake/fake.h"
+#include "console/keys.h"
+#include "textui/tests/screen_check.h"
 
 namespace textui {
 namespace {

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "install/console/cp437.h"
-#include "install/console/dos/dos.h"
-#include "install/console/keys.h"
-#include "install/textui/device_error.h"
-#include "install/textui/layout.h"
+#include "console/cp437.h"
+#include "console/dos/dos.h"
+#include "console/keys.h"
 #include "menu_snapshot.h"
 #include "screen_check.h"
+#include "textui/device_error.h"
+#include "textui/layout.h"
 
 namespace textui {
 namespace {

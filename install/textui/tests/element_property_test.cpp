@@ -8,13 +8,13 @@
 #include <random>
 #include <string>
 
-#include "install/console/fake/fake.h"
-#include "install/console/keys.h"
-#include "install/textui/console_state.h"
-#include "install/textui/cursor.h"
-#include "install/textui/path_input.h"
-#include "install/textui/questions.h"
-#include "install/textui/tests/screen_check.h"
+#include "console/fake/fake.h"
+#include "console/keys.h"
+#include "textui/console_state.h"
+#include "textui/cursor.h"
+#include "textui/path_input.h"
+#include "textui/questions.h"
+#include "textui/tests/screen_check.h"
 
 namespace textui {
 namespace {

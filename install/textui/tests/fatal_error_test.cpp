@@ -1,4 +1,4 @@
-#include "install/textui/fatal_error.h"
+#include "textui/fatal_error.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "install/console/cp437.h"
-#include "install/console/fake/fake.h"
-#include "install/textui/box.h"
-#include "install/textui/tests/screen_check.h"
+#include "console/cp437.h"
+#include "console/fake/fake.h"
+#include "textui/box.h"
+#include "textui/tests/screen_check.h"
 
 namespace textui {
 namespace {

@@ -1,4 +1,4 @@
-#include "install/textui/layout.h"
+#include "textui/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "install/textui/menu_logic.h"
+#include "textui/menu_logic.h"
 
 namespace textui {
 namespace {

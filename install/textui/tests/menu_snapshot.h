@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "install/console/console.h"
-#include "install/console/cp437.h"
-#include "install/console/fake/fake.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/fake/fake.h"
 
 namespace textui::check {
 

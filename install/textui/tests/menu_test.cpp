@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "install/console/cp437.h"
-#include "install/console/keys.h"
-#include "install/textui/layout.h"
-#include "install/textui/menu.h"
-#include "install/textui/menu_logic.h"
+#include "console/cp437.h"
+#include "console/keys.h"
 #include "menu_snapshot.h"
 #include "screen_check.h"
+#include "textui/layout.h"
+#include "textui/menu.h"
+#include "textui/menu_logic.h"
 
 namespace textui {
 namespace {

@@ -1,16 +1,16 @@
-#include "install/textui/path_input.h"
+#include "textui/path_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "install/console/fake/fake.h"
-#include "install/console/keys.h"
-#include "install/textui/console_state.h"
-#include "install/textui/cursor.h"
-#include "install/textui/layout.h"
-#include "install/textui/tests/screen_check.h"
+#include "console/fake/fake.h"
+#include "console/keys.h"
+#include "textui/console_state.h"
+#include "textui/cursor.h"
+#include "textui/layout.h"
+#include "textui/tests/screen_check.h"
 
 namespace textui {
 namespace {

@@ -1,16 +1,16 @@
-#include "install/textui/questions.h"
+#include "textui/questions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "install/console/cp437.h"
-#include "install/console/fake/fake.h"
-#include "install/console/keys.h"
-#include "install/textui/console_state.h"
-#include "install/textui/layout.h"
-#include "install/textui/tests/screen_check.h"
+#include "console/cp437.h"
+#include "console/fake/fake.h"
+#include "console/keys.h"
+#include "textui/console_state.h"
+#include "textui/layout.h"
+#include "textui/tests/screen_check.h"
 
 namespace textui {
 namespace {

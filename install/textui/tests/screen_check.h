@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "install/console/console.h"
-#include "install/console/fake/fake.h"
-#include "install/textui/layout.h"
+#include "console/console.h"
+#include "console/fake/fake.h"
+#include "textui/layout.h"
 
 namespace textui::check {
 

@@ -1,4 +1,4 @@
-#include "install/textui/screen.h"
+#include "textui/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "install/console/cp437.h"
-#include "install/console/fake/fake.h"
-#include "install/textui/console_state.h"
-#include "install/textui/cursor.h"
-#include "install/textui/layout.h"
-#include "install/textui/tests/screen_check.h"
+#include "console/cp437.h"
+#include "console/fake/fake.h"
+#include "textui/console_state.h"
+#include "textui/cursor.h"
+#include "textui/layout.h"
+#include "textui/tests/screen_check.h"
 
 namespace textui {
 namespace {
