@@ -1,18 +1,11 @@
 #include "shell/clock_frame.h"
 
+#include "analogue/analog_clock.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
 #include "resources/shell_resources.h"
 #include "shell/no_icon_window.h"
-
-// The clock modules are built after the shell's own code exists; each is
-// wired in when its target is there.
-#if defined(TIKORA_HAS_ANALOGUE)
-#include "analogue/analog_clock.h"
-#endif
-#if defined(TIKORA_HAS_STOPWATCH)
 #include "stopwatch/stopwatch_window.h"
-#endif
 
 namespace tikora {
 
@@ -100,23 +93,16 @@ void TClockFrame::Open(fw::Window* window) {
 }
 
 void TClockFrame::CmWorldTime() {
-#if defined(TIKORA_HAS_ANALOGUE)
     Open(new TAnalogClock(this, "Ortszeit"));
-#endif
 }
 
 void TClockFrame::CmStopwatch() {
     const std::string title = StopwatchTitle(StopwatchCount);
     ++StopwatchCount;
-#if defined(TIKORA_HAS_STOPWATCH)
     Open(new stopwatch::TStopwatchWindow(this, title.c_str()));
-#endif
 }
 
-// Relax and satellite clock: their modules wire in here, as the two above,
-// with Open(new TRelaxWindow(this, "Relax mal !")) and
-// Open(new TSatelliteClock(nullptr, nullptr)) under TIKORA_HAS_RELAX and
-// TIKORA_HAS_SATELLITE.
+// The relax animation and the satellite clock are not built yet.
 void TClockFrame::CmRelax() {}
 
 void TClockFrame::CmSatellite() {}

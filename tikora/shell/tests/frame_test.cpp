@@ -138,7 +138,6 @@ TEST_F(FrameTest, StopwatchNumbersOnlyGrow) {
     frame->CmStopwatch();
     frame->CmStopwatch();
     EXPECT_EQ(frame->StopwatchCount, 3);
-#if defined(TIKORA_HAS_STOPWATCH)
     std::vector<fw::Window*> open = frame->MDIChildren();
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[0]->GetTitle(), "Stoppuhr 01");
@@ -147,7 +146,6 @@ TEST_F(FrameTest, StopwatchNumbersOnlyGrow) {
     open = frame->MDIChildren();
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[1]->GetTitle(), "Stoppuhr 03");
-#endif
 }
 
 TEST_F(FrameTest, CloseAllLeavesTheAboutBox) {
