@@ -1,0 +1,124 @@
+// Sets up a named scene in the real frame for the documentation's pictures,
+// prints "ready" once it stands and keeps the clocks going for the given
+// number of seconds, so that a screen grabber can take the frame.
+// Usage: tikora_scene <scene> [seconds]; scripts/screenshot runs it under Xvfb.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "framework/application.h"
+#include "framework/test_hooks.h"
+#include "shell/clock_frame.h"
+#include "stopwatch/stopwatch_window.h"
+
+namespace {
+
+using tikora::TClockFrame;
+
+void Ready() {
+    std::puts("ready");
+    std::fflush(stdout);
+}
+
+bool Frame(TClockFrame& frame) {
+    frame.CmAbout();
+    fw::testing::ProcessEvents(500);
+    Ready();
+    return true;
+}
+
+bool WorldClocks(TClockFrame& frame) {
+    for (int i = 0; i < 3; ++i) fw::testing::ChooseMenuCommand(frame, 200);
+    const auto clocks = frame.MDIChildren();
+    if (clocks.size() != 3) return false;
+    const auto choose = [](int position) {
+        return [position](fw::Dialog& d) {
+            fw::ListBox(&d, 600).SetSelIndex(position);
+            d.PressButton(fw::IDOK);
+        };
+    };
+    fw::testing::DialogScript script({choose(10), choose(15)});  // New York, Tokio
+    clocks[1]->SendMessage(fw::WM_RBUTTONDOWN);
+    clocks[2]->SendMessage(fw::WM_RBUTTONDOWN);
+    frame.TileChildren();
+    fw::testing::ProcessEvents(1500);  // every clock has drawn its hands
+    Ready();
+    return true;
+}
+
+// One running and one frozen stopwatch, tiled; the running one is returned.
+stopwatch::TStopwatchWindow* TwoStopwatches(TClockFrame& frame) {
+    frame.CmStopwatch();
+    frame.CmStopwatch();
+    frame.TileChildren();
+    const auto children = frame.MDIChildren();
+    if (children.size() != 2) return nullptr;
+    auto* running = static_cast<stopwatch::TStopwatchWindow*>(children[0]);
+    auto* frozen = static_cast<stopwatch::TStopwatchWindow*>(children[1]);
+    frozen->TimeKeeper->ParseEntry("001000");
+    frozen->TimeKeeper->Forward = false;
+    frozen->InvalidateRect(true);
+    running->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+    frozen->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+    fw::testing::ProcessEvents(7'300);
+    frozen->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+    fw::testing::ProcessEvents(5'000);
+    return running;
+}
+
+bool Stopwatches(TClockFrame& frame) {
+    if (TwoStopwatches(frame) == nullptr) return false;
+    Ready();
+    return true;
+}
+
+// The keypad is modal: it is opened after "ready" and stays until the grabber
+// ends the program.
+bool Keypad(TClockFrame& frame) {
+    auto* running = TwoStopwatches(frame);
+    if (running == nullptr) return false;
+    Ready();
+    running->SendMessage(fw::WM_RBUTTONDOWN, 2, 0);
+    return true;
+}
+
+struct Scene {
+    std::string_view name;
+    bool (*build)(TClockFrame&);
+};
+
+constexpr Scene kScenes[] = {
+    {"frame", Frame},
+    {"world-clocks", WorldClocks},
+    {"stopwatches", Stopwatches},
+    {"keypad", Keypad},
+};
+
+int Usage() {
+    std::fputs("usage: tikora_scene <scene> [seconds]\nscenes:", stderr);
+    for (const Scene& s : kScenes) std::fprintf(stderr, " %.*s", int(s.name.size()), s.name.data());
+    std::fputc('\n', stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const Scene* scene = nullptr;
+    for (const Scene& s : kScenes)
+        if (s.name == argv[1]) scene = &s;
+    if (scene == nullptr) return Usage();
+    const int hold_seconds = argc > 2 ? std::atoi(argv[2]) : 30;
+
+    fw::Application::SetCommandLine(argc, argv);
+    tikora::TClockApp app("UHR");
+    app.InitMainWindow();
+    auto* frame = dynamic_cast<TClockFrame*>(app.MainWindow);
+    if (frame == nullptr || app.MakeWindow(frame) == nullptr) return 1;
+    frame->Show(fw::SW_SHOWNORMAL);
+    if (!scene->build(*frame)) return 1;
+    fw::testing::ProcessEvents(hold_seconds * 1000);
+    return 0;
+}
