@@ -5,53 +5,27 @@
 // so the layer's own share is the ratio to that loop.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "console/dos/dos.h"
-
-extern char** environ;
+#include "scratch_files.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::size_t kFileSize = 256u << 20;
 constexpr std::uint16_t kPiece = 16384;
 
 // One drive C: in a temporary folder holding SOURCE.BIN, made once.
-const fs::path& Root() {
-    static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "dos-bench-XXXXXX").string();
-        fs::path dir = mkdtemp(pattern.data());
-        std::ofstream out(dir / "SOURCE.BIN", std::ios::binary);
-        std::vector<char> block(1 << 20);
-        for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31);
-        for (std::size_t n = 0; n < kFileSize / block.size(); ++n)
-            out.write(block.data(), block.size());
-        std::atexit([] { fs::remove_all(Root()); });
-        return dir;
-    }();
-    return root;
-}
-
-dos::Machine OneDrive() {
-    dos::Machine m;
-    m.drives[2] = dos::Drive{Root(), "", false, std::nullopt};
-    m.current_drive = 2;
-    return m;
+const std::filesystem::path& Root() {
+    static const bench::ScratchFolder folder("dos-bench", "SOURCE.BIN", kFileSize);
+    return folder.root;
 }
 
 void BM_HandleCopy(benchmark::State& state) {
-    dos::Dos d(OneDrive());
+    dos::Dos d(bench::OneDrive(Root()));
     static char buffer[kPiece];
     for (auto _ : state) {
         auto in = d.Open("SOURCE.BIN", dos::open_mode::kRead | dos::open_mode::kDenyAll);
@@ -76,14 +50,12 @@ void BM_HandleCopy(benchmark::State& state) {
 void BM_HostReadWrite(benchmark::State& state) {
     const std::string source = (Root() / "SOURCE.BIN").string();
     const std::string target = (Root() / "TARGET.BIN").string();
-    static char buffer[kPiece];
+    std::vector<char> buffer(kPiece);
     for (auto _ : state) {
-        const int in = ::open(source.c_str(), O_RDONLY);
-        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        for (ssize_t n; (n = ::read(in, buffer, kPiece)) > 0;)
-            if (::write(out, buffer, n) != n) state.SkipWithError("short write");
-        ::close(in);
-        ::close(out);
+        if (!bench::HostPieces(source, target, buffer)) {
+            state.SkipWithError("short write");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileSize));
 }
@@ -92,12 +64,7 @@ void BM_HostCp(benchmark::State& state) {
     const std::string source = (Root() / "SOURCE.BIN").string();
     const std::string target = (Root() / "TARGET.BIN").string();
     for (auto _ : state) {
-        char* argv[] = {const_cast<char*>("cp"), const_cast<char*>(source.c_str()),
-                        const_cast<char*>(target.c_str()), nullptr};
-        pid_t pid;
-        int status = 0;
-        if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0 ||
-            waitpid(pid, &status, 0) < 0 || status != 0) {
+        if (!bench::HostCp(source, target)) {
             state.SkipWithError("cp failed");
             break;
         }

@@ -4,44 +4,17 @@
 // whose other end is drained and counted after each presentation.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "console/terminal/terminal.h"
+#include "pty_terminal.h"
 
 namespace {
 
-struct Pty {
-    int master = -1, slave = -1;
-    std::unique_ptr<console::terminal::Session> session;
-
+struct Pty : bench::PtyTerminal {
     Pty() {
-        winsize size{};
-        size.ws_col = 80;
-        size.ws_row = 25;
-        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        setenv("TERM", "xterm-256color", 1);  // the same terminal type on every machine
-        auto opened = console::terminal::Open({slave, slave, false});
-        if (!opened.session) {
-            std::fputs(opened.error.c_str(), stderr);
-            std::abort();
-        }
-        session = std::move(opened.session);
         console().Present();
         Drain();
-    }
-    console::Console& console() { return session->Console(); }
-    long Drain() const {
-        long total = 0;
-        char buffer[65536];
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) total += n;
-        return total;
     }
 };
 

@@ -4,16 +4,11 @@
 // end is drained and counted. Each scrolling step waits its 400 ms.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "console/terminal/terminal.h"
+#include "pty_terminal.h"
 #include "textui/cursor.h"
 #include "textui/screen.h"
 
@@ -26,35 +21,19 @@ const std::string kText =
     "eine Taste.";
 
 struct Terminal {
-    int master = -1, slave = -1;
-    std::unique_ptr<console::terminal::Session> session;
+    bench::PtyTerminal pty;
     std::unique_ptr<console::UseConsole> use;
 
     Terminal() {
-        winsize size{};
-        size.ws_col = 80;
-        size.ws_row = 25;
-        if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        setenv("TERM", "xterm-256color", 0);
-        auto opened = console::terminal::Open({slave, slave, false});
-        if (!opened.session) {
-            std::fputs(opened.error.c_str(), stderr);
-            std::abort();
-        }
-        session = std::move(opened.session);
-        use = std::make_unique<console::UseConsole>(session->Console());
+        use = std::make_unique<console::UseConsole>(pty.console());
         textui::set_cursor(2);
         textui::set_cursor(0);
         Present();
     }
     // Presents and gives the bytes the terminal received since the last call.
-    long Present() const {
-        session->Console().Present();
-        long total = 0;
-        char buffer[65536];
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) total += n;
-        return total;
+    long Present() {
+        pty.console().Present();
+        return pty.Drain();
     }
 };
 

@@ -2,40 +2,19 @@
 // the one at a second change that redraws three hands, and one second of the
 // program (twenty ticks) with 1 and 200 clocks open.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <vector>
-
 #include "analogue/analog_clock.h"
-#include "framework/application.h"
-#include "framework/time_of_day.h"
+#include "tick_scene.h"
 
 namespace {
 
 using tikora::TAnalogClock;
 
-class Scene {
-  public:
-    explicit Scene(int clocks) {
-        fw::InstallHostClock(&time);
-        for (int i = 0; i < clocks; ++i) {
-            auto* c = new TAnalogClock(nullptr, "Ortszeit");
-            app.MakeWindow(c);
-            c->UpdateWindow();
-            c->Tick();
-            list.push_back(c);
-        }
-    }
-    ~Scene() { fw::InstallHostClock(nullptr); }
-    void Tick(int ms) {
-        time.AdvanceMillis(ms);
-        for (TAnalogClock* c : list) c->Tick();
-    }
-
-    fw::ScriptedClock time{{10, 8, 30, 0}};
-    fw::Application app{"UHR"};
-    std::vector<TAnalogClock*> list;
+struct Scene : bench::TickScene<TAnalogClock> {
+    explicit Scene(int clocks)
+        : TickScene({10, 8, 30, 0}, clocks, "Ortszeit", [](TAnalogClock& c, fw::ScriptedClock&) {
+              c.UpdateWindow();
+              c.Tick();
+          }) {}
 };
 
 void BM_AnalogTickUnchanged(benchmark::State& state) {
@@ -63,9 +42,5 @@ BENCHMARK(BM_AnalogProgramSecond)->Arg(1)->Arg(200)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }

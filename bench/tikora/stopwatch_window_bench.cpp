@@ -1,42 +1,22 @@
 // Cost of a stopwatch window's Tick: ticks at the frame's pace (one in twenty
 // draws), a pair of ticks that redraws a digit, and 200 running windows.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <vector>
-
-#include "framework/application.h"
-#include "framework/time_of_day.h"
 #include "stopwatch/stopwatch_window.h"
+#include "tick_scene.h"
 
 namespace {
 
 using stopwatch::TStopwatchWindow;
 
-class Scene {
-  public:
-    explicit Scene(int windows) {
-        fw::InstallHostClock(&clock);
-        for (int i = 0; i < windows; ++i) {
-            auto* w = new TStopwatchWindow(nullptr, "Stoppuhr");
-            app.MakeWindow(w);
-            w->SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MakeLong(190, 70));
-            w->UpdateWindow();
-            w->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
-            clock.AdvanceMillis(10);  // spread the start fractions
-            list.push_back(w);
-        }
-    }
-    ~Scene() { fw::InstallHostClock(nullptr); }
-    void Tick(int ms) {
-        clock.AdvanceMillis(ms);
-        for (TStopwatchWindow* w : list) w->Tick();
-    }
-
-    fw::ScriptedClock clock{{10, 0, 0, 0}};
-    fw::Application app{"UHR"};
-    std::vector<TStopwatchWindow*> list;
+struct Scene : bench::TickScene<TStopwatchWindow> {
+    explicit Scene(int windows)
+        : TickScene({10, 0, 0, 0}, windows, "Stoppuhr",
+                    [](TStopwatchWindow& w, fw::ScriptedClock& clock) {
+                        w.SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MakeLong(190, 70));
+                        w.UpdateWindow();
+                        w.SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+                        clock.AdvanceMillis(10);  // spread the start fractions
+                    }) {}
 };
 
 // 50 ms steps: one tick in twenty redraws the seconds.
@@ -60,9 +40,5 @@ BENCHMARK(BM_TickRedrawing);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreen(argc, argv);
 }

@@ -1,0 +1,82 @@
+#pragma once
+// What the file-copy benchmarks share: a temporary drive C: holding one large
+// source file, and the host's own ways of copying it (cp, a plain loop of
+// reads and writes) to measure the DOS layer against.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/dos/dos.h"
+
+extern char** environ;
+
+namespace bench {
+
+// A temporary folder holding the file `name` of `size` bytes (whole MB); the
+// folder goes with the object.
+class ScratchFolder {
+  public:
+    ScratchFolder(const char* prefix, const char* name, std::size_t size) {
+        namespace fs = std::filesystem;
+        std::string pattern =
+            (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        root = pattern;
+        std::ofstream out(root / name, std::ios::binary);
+        std::vector<char> block(1 << 20);
+        for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31 + 7);
+        for (std::size_t n = 0; n < size / block.size(); ++n)
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(root); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::filesystem::path root;
+};
+
+// A machine whose only drive, C:, is `root`, and current.
+inline dos::Machine OneDrive(const std::filesystem::path& root) {
+    dos::Machine m;
+    m.drives[2] = dos::Drive{root, "", false, std::nullopt};
+    m.current_drive = 2;
+    return m;
+}
+
+// The host's cp from `source` to `target`; false if it did not start or failed.
+inline bool HostCp(const std::string& source, const std::string& target) {
+    char* argv[] = {const_cast<char*>("cp"), const_cast<char*>(source.c_str()),
+                    const_cast<char*>(target.c_str()), nullptr};
+    pid_t pid;
+    int status = 0;
+    return posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Plain host reads and writes of `buffer`'s size; false if a file did not
+// open or a write came up short.
+inline bool HostPieces(const std::string& source, const std::string& target,
+                       std::vector<char>& buffer) {
+    const int in = ::open(source.c_str(), O_RDONLY);
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool whole = in >= 0 && out >= 0;
+    for (ssize_t n; whole && (n = ::read(in, buffer.data(), buffer.size())) > 0;)
+        whole = ::write(out, buffer.data(), static_cast<std::size_t>(n)) == n;
+    if (in >= 0) ::close(in);
+    if (out >= 0) ::close(out);
+    return whole;
+}
+
+}  // namespace bench
