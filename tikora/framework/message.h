@@ -73,6 +73,7 @@ constexpr std::uint32_t DS_MODALFRAME = 0x80;
 
 // Control styles.
 constexpr std::uint32_t SS_CENTER = 0x01;
+constexpr std::uint32_t BSS_GROUP = 0x01;  // the shaded frame drawn as a grooved group
 constexpr std::uint32_t LBS_NOTIFY = 0x0001;
 constexpr std::uint32_t LBS_SORT = 0x0002;
 constexpr std::uint32_t LBS_NOINTEGRALHEIGHT = 0x0100;

@@ -50,7 +50,7 @@ fw::DialogTemplate InfoBox() {
             95,
             106,
             {{ControlKind::Icon, -1, "uhricon", 39, 5, 16, 16, 0},
-             {ControlKind::Shade, 102, "", 5, 26, 86, 74, 0},
+             {ControlKind::Shade, 102, "", 5, 26, 86, 74, fw::BSS_GROUP},
              {ControlKind::CenteredText, 103, "Zeit im Griff", 7, 28, 81, 10, fw::SS_CENTER},
              {ControlKind::PushButton, 1, "&OK", 28, 79, 39, 17, fw::WS_TABSTOP}}};
 }
