@@ -63,5 +63,19 @@ TEST(FatalErrorDeathTest, ShowsTheBannerRingsNineTimesPrintsTheMessageAndExits3)
                 "cursor=normal stdout=\\[\\.\\.\\. falscher Parameter\n\\]\n$");
 }
 
+// Standard output on the screen, as on the PC: the message stands in row 2,
+// below the banner, and the rest of the screen is blank.
+void fail_on_the_screen(std::string_view message) {
+    console::fake::Machine pc(check::patterned_grid(), 0x07);
+    pc.process.stdout_is_screen = true;
+    box_handle box = open_box(10, 8, 50, 16, frame_attribute);
+    fatal_error(message);
+}
+
+TEST(FatalErrorDeathTest, OnTheScreenTheMessageStandsBelowTheBanner) {
+    EXPECT_EXIT(fail_on_the_screen("... falscher Parameter"), ::testing::ExitedWithCode(3),
+                "^FEHLER\\.\\.\\.\n\\.\\.\\. falscher Parameter\n\n{23}--- stdout ---\n$");
+}
+
 }  // namespace
 }  // namespace textui
