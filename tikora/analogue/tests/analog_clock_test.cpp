@@ -256,6 +256,15 @@ TEST_F(AnalogClockTest, WorldTimeDialogSetsTitleAndOffsetOnOkOnly) {
         {"Tokio, Abbruch", Select(15, cancel), "Ortszeit", 0},
         {"Hawaii, Escape", Select(3, escape), "Ortszeit", 0},
         {"Hawaii, closed", Select(3, close), "Ortszeit", 0},
+        // With nothing selected there is no offset to hand back: it stays open.
+        {"no selection, Übernahme, then Tokio",
+         Select(-1,
+                [&](fw::Dialog& d) {
+                    ok(d);
+                    Select(15, ok)(d);
+                }),
+         "Tokio", 8},
+        {"no selection, Enter", Select(-1, [](fw::Dialog& d) { d.PressEnter(); }), "Ortszeit", 0},
     };
     for (const Case& c : cases) {
         ClockProbe* clock = Open();
