@@ -8,7 +8,7 @@
 
 namespace flow {
 
-// The one transfer buffer of the program; every copy goes through it.
+// Size of the program's one transfer buffer, which every copy goes through.
 inline constexpr std::uint16_t copy_piece = 16384;
 
 // How copy_file moves bytes; the program uses the DOS handles, tests may

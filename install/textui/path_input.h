@@ -15,7 +15,7 @@ namespace textui {
 using path_check = std::function<bool(std::string& text)>;
 
 // Shows `path` in a field of `field_length` characters under `question`.
-// Enter as the first key offers the shown text to the check; any other key
+// Enter as the first key offers all of `path` to the check; any other key
 // starts a new text. Refused texts empty the field for another try. True
 // once a text was accepted (then in `path`); false, with nothing drawn and
 // `path` unchanged, when the question does not fit or there is no check.
