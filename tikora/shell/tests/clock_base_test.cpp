@@ -113,6 +113,20 @@ TEST_F(ClockBaseTest, StartTimerAsksUntilTheAnswerIsNotRetry) {
     }
 }
 
+TEST_F(ClockBaseTest, TimerBoxBelongsToTheFocusWindowNotTheAskingOne) {
+    TNoIconWindow* asking = Popup();
+    TNoIconWindow* focused = Popup();
+    focused->Show(fw::SW_SHOW);
+    focused->SetFocus();
+    fw::testing::ProcessEvents(50);
+    ASSERT_EQ(fw::GetFocus(), focused);
+    fw::testing::MessageBoxScript boxes({fw::IDOK});
+    fw::testing::FailTimers(1);
+    StartTimer(*asking);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].Owner, focused);
+}
+
 TEST_F(ClockBaseTest, AlignSystemSecondSetsHundredthsZeroAtTheObservedChange) {
     struct Case {
         fw::DosTime start;
