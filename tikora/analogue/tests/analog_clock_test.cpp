@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "analogue/city_table.h"
 #include "analogue/clock_geometry.h"
 #include "framework/application.h"
 #include "framework/mdi.h"
@@ -299,8 +298,10 @@ TEST_F(AnalogClockTest, DialogListsTheCitiesWithAmsterdamSelected) {
         d.PressButton(fw::IDCANCEL);
     }});
     clock->SendMessage(fw::WM_RBUTTONDOWN);
-    std::vector<std::string> want;
-    for (const analog::City& c : analog::kCities) want.emplace_back(c.Name);
+    const std::vector<std::string> want{"Amsterdam",      "Berlin",   "Dakar",        "Hawaii",
+                                        "Hongkong",       "Istanbul", "Johannesburg", "Lissabon",
+                                        "Los Angeles",    "Moskau",   "New York",     "Paris",
+                                        "Rio de Janeiro", "Rom",      "Sydney",       "Tokio"};
     EXPECT_EQ(names, want);
     EXPECT_EQ(selected, 0);
     EXPECT_EQ(caption, "Wahl der Weltzeit");

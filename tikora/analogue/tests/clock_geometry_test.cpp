@@ -50,7 +50,10 @@ TEST(CityTable, OffsetsGiveTheCityHour) {
     const Case cases[] = {
         {"Los Angeles", 8, 23}, {"Los Angeles", 10, 1},    {"Hawaii", 12, 1},
         {"New York", 12, 6},    {"Tokio", 20, 4},          {"Dakar", 0, 23},
-        {"Amsterdam", 17, 17},  {"Rio de Janeiro", 3, 23},
+        {"Amsterdam", 17, 17},  {"Rio de Janeiro", 3, 23}, {"Berlin", 23, 23},
+        {"Hongkong", 17, 0},    {"Istanbul", 23, 0},       {"Johannesburg", 5, 6},
+        {"Lissabon", 12, 11},   {"Moskau", 22, 0},         {"Paris", 0, 0},
+        {"Rom", 9, 9},          {"Sydney", 15, 0},
     };
     for (const Case& c : cases) {
         const auto it = std::find_if(kCities.begin(), kCities.end(),
