@@ -281,6 +281,8 @@ TEST(ConsoleTerminal, EveryWayOutRestoresTheTerminal) {
         {"Ctrl-C", [](const Pane& p) { p.Keys("h C-c"); }, "rc=130 icanon"},
         {"SIGTERM", [](const Pane& p) { kill(p.Program(), SIGTERM); }, "rc=143 icanon"},
         {"SIGHUP", [](const Pane& p) { kill(p.Program(), SIGHUP); }, "rc=129 icanon"},
+        // Ctrl-\ on the keyboard.
+        {"SIGQUIT", [](const Pane& p) { kill(p.Program(), SIGQUIT); }, "rc=131 icanon"},
     };
     for (const auto& c : cases) {
         Pane pane(80, 25, Script("tmux-256color"));

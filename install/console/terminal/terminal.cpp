@@ -59,7 +59,9 @@ extern "C" void OnSignal(int sig) {
     std::raise(sig);
 }
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGQUIT too: Ctrl-\ is no key the installer knows, but it must not leave
+// the terminal raw.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void AppendCapability(const char* name) {
     const char* value = tigetstr(name);

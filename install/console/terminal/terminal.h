@@ -2,7 +2,7 @@
 // The console on a real terminal, over ncursesw. Open() sets the terminal
 // up and returns a session whose console the program draws on; the session
 // puts the terminal back when it ends, when the program exits through the
-// console, and on Ctrl-C (exit 130 at once), SIGTERM and SIGHUP.
+// console, and on Ctrl-C (exit 130 at once), SIGTERM, SIGHUP and SIGQUIT.
 //
 //   auto opened = console::terminal::Open();
 //   if (!opened.session) {
@@ -23,7 +23,7 @@ struct Options {
     // otherwise /dev/tty.
     int input_fd = -1;
     int output_fd = -1;
-    // Restore on Ctrl-C, SIGTERM and SIGHUP; off for a second session in one
+    // Restore on Ctrl-C, SIGTERM, SIGHUP and SIGQUIT; off for a second session in one
     // process (benchmarks).
     bool handle_signals = true;
 };
