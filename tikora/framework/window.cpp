@@ -358,7 +358,11 @@ void Window::InvalidateRect(bool erase) {
     erase_pending_ = erase_pending_ || erase;
     if (!host_->paint_posted) {
         host_->paint_posted = true;
-        QTimer::singleShot(0, host_->outer, [this] {
+        // The object can be deleted before its widget (which goes later): the
+        // widget's tag tells whether this object still stands behind it.
+        QWidget* widget = host_->outer;
+        QTimer::singleShot(0, widget, [this, widget] {
+            if (widget->property("fw_window").value<void*>() != this) return;
             if (host_) host_->paint_posted = false;
             UpdateWindow();
         });

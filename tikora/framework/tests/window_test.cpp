@@ -255,6 +255,15 @@ TEST_F(WindowTest, DeletingAParentDeletesItsChildren) {
     EXPECT_TRUE(deleted);
 }
 
+TEST_F(WindowTest, WindowDeletedWithAPaintPendingIsNotPaintedAfterwards) {
+    bool deleted = false;
+    Probe* p = Make(nullptr, &deleted);
+    p->InvalidateRect(true);
+    delete p;  // as its parent or the application does, not through the loop
+    ASSERT_TRUE(deleted);
+    fw::testing::ProcessEvents(20);  // the posted paint must find no window
+}
+
 TEST_F(WindowTest, MainWindowDestructionPostsQuit) {
     Probe* p = Make();
     app.MainWindow = p;
