@@ -146,6 +146,11 @@ TEST_F(FrameTest, StopwatchNumbersOnlyGrow) {
     open = frame->MDIChildren();
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[1]->GetTitle(), "Stoppuhr 03");
+    // The window list hangs at the end of "&Datei", not of "&Fenster".
+    EXPECT_EQ(fw::testing::MenuTexts(*frame, 0),
+              (std::vector<std::string>{"Datei &laden", "Datei &speichern", "Datei speichern &als",
+                                        "-", "&Ende", "-", "&1 Stoppuhr 01", "&2 Stoppuhr 03"}));
+    EXPECT_EQ(fw::testing::MenuTexts(*frame, 2).size(), 4u);
 }
 
 TEST_F(FrameTest, CloseAllLeavesTheAboutBox) {
