@@ -11,10 +11,11 @@
 //   EXPECT_EQ(pc.Row(13), " Verbindung ...");
 //
 // Delay does not sleep: it advances the keyboard's clock (Elapsed()). A
-// WaitKey with no key scripted is a broken test: it prints the screen and
-// aborts. Exit writes the screen's rows (UTF-8, trailing blanks cut), a
-// line "--- stdout ---" and the recorded standard output to stderr, then
-// ends the process with the code, so a death test can match both:
+// WaitKey with no key scripted is a broken test: it says so on stderr and
+// aborts (pc.display.last holds the screen it waited on). Exit writes the
+// screen's rows (UTF-8, trailing blanks cut), a line "--- stdout ---" and
+// the recorded standard output to stderr, then ends the process with the
+// code, so a death test can match both:
 //   EXPECT_EXIT(fatal_error(msg), ::testing::ExitedWithCode(3),
 //               "FEHLER\\.\\.\\.(.|\n)*--- stdout ---\n...the message");
 
