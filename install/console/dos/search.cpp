@@ -66,6 +66,8 @@ Error Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindData
         for (const char* dots : {".", ".."})
             if (MatchesPattern(dots, mask)) entries.push_back(MakeEntry(dots, r->st));
     }
+    // A pattern such as "?" matches "." but not "..".
+    const std::size_t dot_entries = entries.size();
     DIR* d = nullptr;
     if (const Error e =
             Retrying(r->path.drive, false, [&] { return (d = opendir(r->host.c_str())); });
@@ -86,7 +88,7 @@ Error Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindData
     }
     closedir(d);
     // Host directories have no stable order; sorted names stand in for it.
-    std::sort(entries.begin() + (entries.size() && entries[0].name == "." ? 2 : 0), entries.end(),
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(dot_entries), entries.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
     std::reverse(entries.begin(), entries.end());
     found.pending = std::move(entries);

@@ -11,7 +11,7 @@ class SearchTest : public DosTest {
             Put(base_ / "a/disk" / f, f);
         Put(base_ / "a/disk/ro.txt", "r");
         fs::permissions(base_ / "a/disk/ro.txt", fs::perms::owner_read | fs::perms::group_read);
-        fs::create_directories(base_ / "a/disk/sub");
+        for (const char* f : {"c", "B", "a"}) Put(base_ / "a/disk/sub" / f, f);
         Put(base_ / "outside/escape.txt", "e");
         fs::create_symlink(base_ / "outside/escape.txt", base_ / "a/disk/escape.txt");
         machine_.drives[0]->current = "DISK";
@@ -44,6 +44,9 @@ TEST_F(SearchTest, MaskAndPatternChooseTheEntries) {
          Error::NoMoreFiles},
         {"a:\\*.*", 0x10, V{"DISK"}, Error::NoMoreFiles},
         {"ZTRD.?OM", 0x27, V{"ZTRD.COM"}, Error::NoMoreFiles},
+        // "." without "..": the names after it are sorted all the same.
+        {"?", 0x10, V{"."}, Error::NoMoreFiles},
+        {"SUB\\?", 0x10, V{".", "A", "B", "C"}, Error::NoMoreFiles},
         {"*.BAK", 0x27, V{}, Error::NoMoreFiles},
         {"*.*", 0x08, V{}, Error::NoMoreFiles},
         {"A:\\NONE\\*.*", 0x27, V{}, Error::PathNotFound},
