@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -298,6 +299,9 @@ void MDIFrame::SetupWindow() {
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     frame_widget->setCentralWidget(area);
     h.mdi = area;
+    // The MDI accelerator Qt lacks (it closes with Ctrl+F4 itself).
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), frame_widget);
+    QObject::connect(next, &QShortcut::activated, area, [area] { area->activateNextSubWindow(); });
     if (h.menubar) {
         const QList<QAction*> top = h.menubar->actions();
         if (ChildMenuPos >= 0 && ChildMenuPos < top.size() && top[ChildMenuPos]->menu() != nullptr)

@@ -2,8 +2,12 @@
 // children only, and the minimised form a child paints itself.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include "framework/application.h"
 #include "framework/dialog.h"
+#include "framework/host.h"
 #include "framework/mdi.h"
 #include "framework/menu.h"
 #include "framework/test_hooks.h"
@@ -63,6 +67,23 @@ TEST_F(MdiTest, WindowListFollowsTheFirstPopup) {
     const std::vector<std::string> expected = {"&Ende", "-", "&1 Ortszeit", "&2 Stoppuhr 01"};
     EXPECT_EQ(fw::testing::MenuTexts(*frame, 0), expected);
     EXPECT_EQ(fw::testing::MenuTexts(*frame, 1), std::vector<std::string>{"&Nebeneinander"});
+}
+
+TEST_F(MdiTest, ControlF6MovesToTheNextChildAndControlF4ClosesTheActiveOne) {
+    Child* a = Open("a");
+    Child* b = Open("b");
+    QWidget* w = frame->HostOf()->outer;
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    b->SetFocus();
+    a->may_close = false;
+    QTest::keyClick(w, Qt::Key_F6, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);  // a refuses
+    ASSERT_EQ(frame->MDIChildren().size(), 2u);
+    a->may_close = true;
+    QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(frame->MDIChildren(), std::vector<Window*>{b});
 }
 
 TEST_F(MdiTest, CloseAllClosesMdiChildrenOnlyAndOnlyIfAllAgree) {
