@@ -175,7 +175,9 @@ TEST_F(FrameTest, AboutBoxIsModelessOnInfoboxAndClosesWithOk) {
     EXPECT_EQ(box->GetTitle(), "Tikora");
     EXPECT_EQ(box->GetDlgItemText(103), "Zeit im Griff");
     box->PressEscape();
-    EXPECT_EQ(frame->Children().size(), 1u);
+    ASSERT_EQ(frame->Children().size(), 1u);
+    static_cast<TAboutBox*>(frame->Children()[0])->PressButton(fw::IDOK);
+    EXPECT_TRUE(frame->Children().empty());
 }
 
 TEST_F(FrameTest, UserAndHelpBoxesShowTheirTexts) {
