@@ -48,7 +48,7 @@ std::vector<std::string> Lines(const std::string& text) {
 struct Styled {
     std::string glyph;
     int fg = -1, bg = -1;
-    bool bold = false, blink = false;
+    bool bold = false, blink = false, reverse = false;
 };
 
 std::vector<std::vector<Styled>> ParseStyled(const std::string& text) {
@@ -72,6 +72,8 @@ std::vector<std::vector<Styled>> ParseStyled(const std::string& text) {
                         pen.bold = true;
                     else if (p == 5)
                         pen.blink = true;
+                    else if (p == 7)
+                        pen.reverse = true;
                     else if (p >= 30 && p <= 37)
                         pen.fg = p - 30;
                     else if (p >= 90 && p <= 97)
@@ -185,6 +187,7 @@ struct CellCase {
     const char* glyph;
     int fg, bg;  // ANSI numbers
     bool bold, blink;
+    bool reverse = false;
 };
 
 struct TerminalCase {
@@ -226,6 +229,14 @@ TEST(ConsoleTerminal, GlyphsAndColoursOnTheRealScreen) {
           {13, 5, "→", 7, 1, true, false},
           {10, 8, "b", 3, 4, true, true},
           {1, 10, "T", 7, 0, false, false}}},
+        // No colours: only a light grey background is reverse video, so the
+        // chosen answer stands out from the other.
+        {"vt220",
+         80,
+         25,
+         {{21, 8, "J", -1, -1, false, false, true},
+          {25, 8, "N", -1, -1, false, false, false},
+          {10, 4, "╔", -1, -1, true, false, false}}},
     };
     for (const auto& c : cases) {
         Pane pane(c.width, c.height, Script(c.term));
@@ -244,6 +255,7 @@ TEST(ConsoleTerminal, GlyphsAndColoursOnTheRealScreen) {
             EXPECT_EQ(got.bg, e.bg) << where;
             EXPECT_EQ(got.bold, e.bold) << where;
             EXPECT_EQ(got.blink, e.blink) << where;
+            EXPECT_EQ(got.reverse, e.reverse) << where;
         }
         EXPECT_EQ(pane.Format("#{cursor_x},#{cursor_y},#{cursor_flag}"), "6,9,1") << c.term;
         pane.Keys("h");

@@ -42,6 +42,11 @@ int main() {
     con.GotoXY(10, 8);
     con.TextAttr(0x9E);
     con.CPuts("blink");
+    con.GotoXY(20, 8);
+    con.TextAttr(0x70);
+    con.CPuts(" JA ");
+    con.TextAttr(0x17);
+    con.CPuts(" NEIN ");
     con.GotoXY(1, 10);
     con.TextAttr(0x07);
     con.CPuts("Taste:");

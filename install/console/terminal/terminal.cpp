@@ -173,7 +173,10 @@ class Presenter final : public Display {
                 if (fg & 8) attrs |= A_BOLD;
                 break;
             case Colours::None:
-                if (bg != 0) attrs |= A_REVERSE;
+                // As a monochrome adapter shows them: only a light grey
+                // background is reverse video, so a highlighted item still
+                // stands out from the blue-backed items around it.
+                if (bg == 7) attrs |= A_REVERSE;
                 if (fg & 8) attrs |= A_BOLD;
                 break;
         }
