@@ -118,8 +118,15 @@ void ClientWidget::mousePressEvent(QMouseEvent* event) {
 
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     Window* owner = WindowOfWidget(this);
-    if (owner != nullptr && event->button() == Qt::LeftButton)
-        owner->SendMessage(WM_LBUTTONDBLCLK, 1, PointParam(event->position().toPoint()));
+    if (owner == nullptr) return;
+    // Only the minimised form knows double clicks (it restores); for a class
+    // without double clicks, the second press is one more button-down.
+    if (owner->IsIconic()) {
+        if (event->button() == Qt::LeftButton)
+            owner->SendMessage(WM_LBUTTONDBLCLK, 1, PointParam(event->position().toPoint()));
+        return;
+    }
+    mousePressEvent(event);
 }
 
 void ClientWidget::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 // children only, and the minimised form a child paints itself.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -25,9 +26,12 @@ class Child : public Window {
     bool may_close = true;
     std::uint16_t last_kind = 99;
     int last_w = 0, last_h = 0;
+    int left_downs = 0, right_downs = 0;
     bool CanClose() override { return may_close; }
 
   protected:
+    void WMLButtonDown(Msg&) override { ++left_downs; }
+    void WMRButtonDown(Msg&) override { ++right_downs; }
     void WMSize(Msg& m) override {
         last_kind = m.WParam;
         last_w = LoWord(m.LParam);
@@ -136,6 +140,35 @@ TEST_F(MdiTest, MinimisedChildPaintsItsOwnSmallFormAndRestores) {
     EXPECT_EQ(c->last_kind, SIZE_RESTORED);
     EXPECT_EQ(c->last_w, w);
     EXPECT_EQ(c->last_h, h);
+}
+
+// What a window system hands a widget for a double click: the second press
+// comes as a double-click event.
+void DoubleClick(QWidget* w, Qt::MouseButton button) {
+    const QPointF at(10, 10);
+    const QPointF global = w->mapToGlobal(at);
+    QTest::mousePress(w, button, {}, at.toPoint());
+    QTest::mouseRelease(w, button, {}, at.toPoint());
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, global, button, button, {});
+    QCoreApplication::sendEvent(w, &dbl);
+    QTest::mouseRelease(w, button, {}, at.toPoint());
+}
+
+TEST_F(MdiTest, QuickSecondClickIsOneMoreButtonDownWhileTheMinimisedFormRestores) {
+    Child* c = Open("c");
+    ASSERT_NE(c->HostOf()->client, nullptr);
+    DoubleClick(c->HostOf()->client, Qt::LeftButton);
+    DoubleClick(c->HostOf()->client, Qt::RightButton);
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(c->left_downs, 2);
+    EXPECT_EQ(c->right_downs, 2);
+
+    c->Show(SW_MINIMIZE);
+    fw::testing::ProcessEvents();
+    ASSERT_TRUE(c->IsIconic());
+    DoubleClick(c->HostOf()->client, Qt::LeftButton);
+    fw::testing::ProcessEvents();
+    EXPECT_FALSE(c->IsIconic());
 }
 
 TEST_F(MdiTest, ParentlessWindowIsNoMdiChild) {
