@@ -79,7 +79,8 @@ fw::DialogTemplate UhrStellen() {
     }
     t.Controls.push_back(
         {ControlKind::CenteredText, 250, "Neue Zeit", 85, 90, 40, 8, fw::SS_CENTER | fw::WS_GROUP});
-    t.Controls.push_back({ControlKind::Shade, 266, "       Richtung", 75, 5, 60, 50, 0});
+    t.Controls.push_back(
+        {ControlKind::Shade, 266, "       Richtung", 75, 5, 60, 50, fw::BSS_GROUP});
     t.Controls.push_back(
         {ControlKind::AutoRadioButton, kForwardId, "  vorwärts", 80, 20, 50, 7, kTab});
     t.Controls.push_back(
