@@ -577,6 +577,7 @@ bool LineTo(HDC dc, int x, int y) {
     if (target == nullptr) return false;
     const Pen& pen = *dc->pen;
     if (pen.style == PS_NULL) return true;
+    if (target->isNull()) return true;  // no client area: everything is clipped
 
     QPainter painter(target);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -598,7 +599,7 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (!IsLive(dc) || count < 0 || (text == nullptr && count > 0)) return false;
     QImage* target = TargetOf(dc);
     if (target == nullptr) return false;
-    if (count == 0) return true;
+    if (count == 0 || target->isNull()) return true;
     const QString s = FromAnsi(text, count);
     const Font& font = *dc->font;
     // Shaping the text for its exact advance costs as much as drawing it, so

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <QtGlobal>
 #include <algorithm>
 #include <string>
 
@@ -108,6 +109,29 @@ TEST_P(RoundDot, IsADiscOfThePenWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, RoundDot, ::testing::Values(2, 3, 6));
+
+int qt_messages = 0;
+
+// A window shrunk to no client area still ticks: drawing there does nothing,
+// and says nothing, however often it happens.
+TEST(EmptySurface, DrawingIsClippedAwayQuietly) {
+    qt_messages = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString&) { ++qt_messages; });
+    for (SIZE size : {SIZE{0, 0}, SIZE{9, 0}, SIZE{0, 9}}) {
+        Surface surface(size.cx, size.cy);
+        HDC dc = CreateSurfaceDC(surface);
+        MoveTo(dc, 1, 1);
+        EXPECT_TRUE(LineTo(dc, 4, 4));
+        EXPECT_TRUE(LineTo(dc, 4, 4));
+        EXPECT_EQ(MoveTo(dc, 0, 0), (POINT{4, 4}));
+        EXPECT_TRUE(TextOut(dc, 0, 0, "8"));
+        EXPECT_TRUE(surface.TakeDirtyRect().Empty());
+        DeleteDC(dc);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(qt_messages, 0);
+}
 
 }  // namespace
 }  // namespace fw
