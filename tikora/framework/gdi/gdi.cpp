@@ -584,8 +584,11 @@ bool LineTo(HDC dc, int x, int y) {
     painter.setPen(
         QPen(ToColor(pen.colour), pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     // Qt draws nothing for a zero-length line; a point with a round pen is the dot.
+    // Qt centres it on the pixel's corner, which leaves odd widths one pixel
+    // short; on the pixel's centre they get their full width.
     if (from == POINT{x, y}) {
-        painter.drawPoint(x, y);
+        const double centre = pen.width > 1 && pen.width % 2 == 1 ? 0.5 : 0.0;
+        painter.drawPoint(QPointF(x + centre, y + centre));
     } else {
         painter.drawLine(from.x, from.y, x, y);
     }

@@ -97,10 +97,14 @@ TEST_P(RoundDot, IsADiscOfThePenWidth) {
         std::minmax_element(lit.begin(), lit.end(), [](POINT a, POINT b) { return a.y < b.y; });
     const int across = max_x->x - min_x->x + 1;
     const int down = max_y->y - min_y->y + 1;
-    EXPECT_EQ(across, down);
-    EXPECT_GE(across, width - 1);
-    EXPECT_LE(across, width + 1);
+    EXPECT_EQ(across, width);
+    EXPECT_EQ(down, width);
     EXPECT_EQ(surface.Pixel(8, 8), RGB(0, 0, 255));
+    if (width % 2 == 1) {
+        // An odd width has a middle pixel: the point itself.
+        EXPECT_EQ(min_x->x, 8 - width / 2);
+        EXPECT_EQ(min_y->y, 8 - width / 2);
+    }
     if (width >= 5) {
         // Round, not square: the corners of the bounding box stay dark.
         EXPECT_LT(static_cast<int>(lit.size()), across * down);
@@ -108,7 +112,7 @@ TEST_P(RoundDot, IsADiscOfThePenWidth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, RoundDot, ::testing::Values(2, 3, 6));
+INSTANTIATE_TEST_SUITE_P(Widths, RoundDot, ::testing::Values(2, 3, 5, 6, 7));
 
 int qt_messages = 0;
 
