@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "console/terminal/demo_status.h"
+
 namespace {
 
 std::string Quote(const std::string& text) {
@@ -49,6 +51,7 @@ struct Styled {
     std::string glyph;
     int fg = -1, bg = -1;
     bool bold = false, blink = false, reverse = false;
+    friend bool operator==(const Styled&, const Styled&) = default;
 };
 
 std::vector<std::vector<Styled>> ParseStyled(const std::string& text) {
@@ -261,6 +264,120 @@ TEST(ConsoleTerminal, GlyphsAndColoursOnTheRealScreen) {
         pane.Keys("h");
         ASSERT_TRUE(pane.WaitFor("Taste: 2368"));
         EXPECT_EQ(pane.Format("#{cursor_flag}"), "0") << c.term;
+    }
+}
+
+enum class Colours { Sixteen, Eight, None };
+
+// A DOS colour in ANSI numbering: blue and red, cyan and brown swap.
+int Ansi(int dos) {
+    return ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2) | (dos & 8);
+}
+
+// How a console cell must look in the pane, as the presenter maps it.
+Styled Expected(console::Cell cell, Colours colours) {
+    Styled look;
+    console::cp437::AppendUtf8(look.glyph, console::cp437::Glyph(cell.ch));
+    const int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
+    look.blink = cell.attr & 0x80;
+    switch (colours) {
+        case Colours::Sixteen:
+            look.fg = Ansi(fg);
+            look.bg = Ansi(bg);
+            break;
+        case Colours::Eight:
+            look.fg = Ansi(fg & 7);
+            look.bg = Ansi(bg);
+            look.bold = fg & 8;
+            break;
+        case Colours::None:
+            look.reverse = bg == 7;
+            look.bold = fg & 8;
+            break;
+    }
+    return look;
+}
+
+// The first cell of `row` that does not show `wanted`, described; empty when
+// all do. A blank shows neither its foreground, nor bold, nor blink. Cells
+// that the terminal erased after the last written one are missing from
+// capture-pane (tmux shows them in the erasing colour but does not report
+// it): only a blank may be missing.
+std::string Mismatch(const std::vector<std::vector<Styled>>& cells, int row,
+                     const std::array<console::Cell, console::kColumns>& wanted, Colours colours) {
+    if (row > static_cast<int>(cells.size())) return "no row " + std::to_string(row);
+    const auto& got = cells[row - 1];
+    for (int column = 1; column <= console::kColumns; ++column) {
+        const Styled want = Expected(wanted[column - 1], colours);
+        const bool blank = want.glyph == " ";
+        if (column > static_cast<int>(got.size())) {
+            if (blank) continue;
+            return "no column " + std::to_string(column);
+        }
+        const Styled& is = got[column - 1];
+        if (is.glyph != want.glyph || is.bg != want.bg || is.reverse != want.reverse ||
+            (!blank && (is.fg != want.fg || is.bold != want.bold || is.blink != want.blink)))
+            return "column " + std::to_string(column) + ": '" + is.glyph + "' " +
+                   std::to_string(is.fg) + "/" + std::to_string(is.bg) + (is.bold ? " bold" : "") +
+                   (is.blink ? " blink" : "") + (is.reverse ? " reverse" : "") + ", wanted '" +
+                   want.glyph + "' " + std::to_string(want.fg) + "/" + std::to_string(want.bg) +
+                   (want.bold ? " bold" : "") + (want.blink ? " blink" : "") +
+                   (want.reverse ? " reverse" : "");
+    }
+    return {};
+}
+
+// The bottom row scrolls as the status line does (cells moved one column
+// left, one new cell) and must show the console's row after every step,
+// the cell at column 80 included. Where the terminal deletes characters and
+// erases in the blank's colour, the presenter has it move the cells.
+TEST(ConsoleTerminal, ScrollingRowShowsTheGridAfterEveryStep) {
+    struct Case {
+        const char* term;
+        Colours colours;
+        bool deletes;  // moves the cells with delete-character
+    };
+    const Case cases[] = {
+        {"tmux-256color", Colours::Sixteen, false},
+        {"screen", Colours::Eight, false},
+        {"vt220", Colours::None, true},
+        {"xterm-256color", Colours::Sixteen, true},
+    };
+    namespace demo = console::terminal::demo;
+    constexpr int kSteps = 12;
+    for (const auto& c : cases) {
+        Pane pane(80, 25, Script(c.term));
+        ASSERT_TRUE(pane.WaitFor("Taste:")) << c.term;
+        EXPECT_EQ(Mismatch(pane.Cells(), demo::kStatusRow, demo::StatusRow(0), c.colours), "")
+            << c.term;
+        const std::string sent = (pane.Dir() / "sent").string();
+        pane.Tmux("pipe-pane -o " + Quote("cat >> " + Quote(sent)));
+        std::vector<std::vector<Styled>> first;
+        for (int step = 1; step <= kSteps; ++step) {
+            pane.Keys("r");
+            const auto wanted = demo::StatusRow(static_cast<std::size_t>(step));
+            std::string mismatch;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            do {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                mismatch = Mismatch(pane.Cells(), demo::kStatusRow, wanted, c.colours);
+            } while (!mismatch.empty() && std::chrono::steady_clock::now() < until);
+            ASSERT_EQ(mismatch, "") << c.term << " after step " << step;
+            if (step == 1) first = pane.Cells();
+        }
+        // Nothing above the row moved with it.
+        const auto last = pane.Cells();
+        ASSERT_GE(first.size(), 24u);
+        ASSERT_GE(last.size(), 24u);
+        for (int row = 1; row < demo::kStatusRow; ++row)
+            EXPECT_EQ(last[row - 1], first[row - 1]) << c.term << " row " << row;
+        pane.Tmux("pipe-pane");
+        std::ifstream file(sent, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        const bool deleted =
+            bytes.find("\x1b[1P") != std::string::npos || bytes.find("\x1b[P") != std::string::npos;
+        EXPECT_EQ(deleted, c.deletes) << c.term;
     }
 }
 

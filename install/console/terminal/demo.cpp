@@ -1,12 +1,13 @@
 // A small screen on the real terminal, for the whole-program test: frames,
 // shade, arrows and colours; every key's word is shown. "h" hides the
-// cursor, "s" makes it a block, "b" rings, "f" ends as a fatal error does,
-// "q" ends normally.
+// cursor, "s" makes it a block, "b" rings, "r" scrolls the status row one
+// step, "f" ends as a fatal error does, "q" ends normally.
 
 #include <cstdio>
 
 #include "console/cp437.h"
 #include "console/keys.h"
+#include "console/terminal/demo_status.h"
 #include "console/terminal/terminal.h"
 
 using namespace console::literals;
@@ -50,6 +51,14 @@ int main() {
     con.GotoXY(1, 10);
     con.TextAttr(0x07);
     con.CPuts("Taste:");
+    namespace demo = console::terminal::demo;
+    std::size_t step = 0;
+    const auto put_cell = [&con](int column, console::Cell cell) {
+        const std::uint8_t bytes[2] = {cell.ch, cell.attr};
+        con.PutText(column, demo::kStatusRow, column, demo::kStatusRow, bytes);
+    };
+    const auto status = demo::StatusRow(step);
+    for (int column = 1; column <= 80; ++column) put_cell(column, status[column - 1]);
     con.SetCursorType(console::CursorShape::Normal);
 
     for (;;) {
@@ -67,6 +76,12 @@ int main() {
                 break;
             case 'b':
                 con.PutCh('\a');
+                break;
+            case 'r':
+                // As the status line scrolls: the cells move, one is new.
+                ++step;
+                con.MoveText(3, demo::kStatusRow, 79, demo::kStatusRow, 2, demo::kStatusRow);
+                put_cell(79, demo::StatusCell(step + 77));
                 break;
         }
         if (console::key::Char(key) == 'f') {

@@ -21,6 +21,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal/keymap.h"
+#include "console/terminal/row_shift.h"
 
 namespace console::terminal {
 
@@ -131,20 +132,20 @@ class Presenter final : public Display {
     Presenter(FILE* out, bool utf8, Colours colours) : out_(out), utf8_(utf8), colours_(colours) {
         solid_cursor_ = tigetstr("Ss");
         if (solid_cursor_ == reinterpret_cast<char*>(-1)) solid_cursor_ = nullptr;
+        idcok(stdscr, TRUE);
+        can_delete_ = has_ic();
+        erases_in_colour_ = tigetflag("bce") > 0;
     }
 
     void Present(const Grid& grid, const CursorView& cursor) override {
+        if (valid_ && StageShifts(grid)) Update(cursor);
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column)
                 if (!valid_ || grid[row][column] != shown_[row][column])
                     Put(row, column, grid[row][column]);
         shown_ = grid;
         valid_ = true;
-        if (cursor.row >= 1 && cursor.row <= kRows && cursor.column >= 1 &&
-            cursor.column <= kColumns)
-            wmove(stdscr, cursor.row - 1, cursor.column - 1);
-        wnoutrefresh(stdscr);
-        doupdate();
+        Update(cursor);
         Shape(cursor.shape);
     }
 
@@ -159,11 +160,49 @@ class Presenter final : public Display {
     }
 
   private:
-    void Put(int row, int column, Cell cell) {
+    void Update(const CursorView& cursor) {
+        if (cursor.row >= 1 && cursor.row <= kRows && cursor.column >= 1 &&
+            cursor.column <= kColumns)
+            wmove(stdscr, cursor.row - 1, cursor.column - 1);
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+
+    // curses compares cells by content, so a row moved one column looks new
+    // from the first moved cell on. Presenting it first with the moved cells
+    // closed up over the old row's last cell gives curses what it recognises
+    // as a deletion (its tail lines up); the new cell and the tail follow in
+    // the real presentation. curses keeps its picture of the screen right
+    // whatever it chooses, and it deletes only where the last cell is a
+    // blank the terminal can erase with: elsewhere this costs one cell more.
+    bool StageShifts(const Grid& grid) {
+        if (!can_delete_) return false;
+        bool staged = false;
+        for (int row = 0; row < kRows; ++row) {
+            Row& shown = shown_[row];
+            if (!ErasableBlank(shown[kColumns - 1])) continue;
+            const auto shift = FindLeftShift(shown, grid[row]);
+            if (!shift) continue;
+            for (int column = shift->first; column < kColumns - 1; ++column) {
+                shown[column] = shown[column + 1];
+                Put(row, column, shown[column]);
+            }
+            staged = true;
+        }
+        return staged;
+    }
+
+    struct Look {
         attr_t attrs = A_NORMAL;
         short pair = 0;
-        const int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
-        if (cell.attr & 0x80) attrs |= A_BLINK;
+    };
+
+    Look LookOf(std::uint8_t attr) const {
+        Look look;
+        attr_t& attrs = look.attrs;
+        short& pair = look.pair;
+        const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+        if (attr & 0x80) attrs |= A_BLINK;
         switch (colours_) {
             case Colours::Sixteen:
                 pair = static_cast<short>(1 + bg * 16 + fg);
@@ -180,6 +219,20 @@ class Presenter final : public Display {
                 if (fg & 8) attrs |= A_BOLD;
                 break;
         }
+        return look;
+    }
+
+    // What curses may clear a row's end with: a space whose attributes do
+    // not show on a blank, and a colour only where erasing takes it.
+    bool ErasableBlank(Cell cell) const {
+        const bool space = utf8_ ? cp437::Glyph(cell.ch) == U' ' : Fallback(cell.ch) == ' ';
+        const Look look = LookOf(cell.attr);
+        return space && !(look.attrs & A_REVERSE) &&
+               (colours_ == Colours::None || erases_in_colour_);
+    }
+
+    void Put(int row, int column, Cell cell) {
+        const auto [attrs, pair] = LookOf(cell.attr);
         if (utf8_) {
             const wchar_t text[2] = {static_cast<wchar_t>(cp437::Glyph(cell.ch)), 0};
             cchar_t wide;
@@ -206,6 +259,8 @@ class Presenter final : public Display {
     bool utf8_;
     Colours colours_;
     char* solid_cursor_ = nullptr;
+    bool can_delete_ = false;
+    bool erases_in_colour_ = false;
     Grid shown_{};
     bool valid_ = false;
     CursorShape shape_ = CursorShape::Normal;
