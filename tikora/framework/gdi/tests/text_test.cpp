@@ -171,6 +171,22 @@ TEST(FontMapping, NegativeHeightIsTheCharacterHeight) {
     DeleteObject(character);
 }
 
+// A stopwatch less than three pixels high asks for height 0: the mapper's
+// default, an ordinary text size rather than nothing.
+TEST(FontMapping, ZeroHeightIsTheDefaultTextHeight) {
+    Surface surface(4, 4);
+    HDC dc = CreateSurfaceDC(surface);
+    HFONT font = CreateFontIndirect(Describe(0, 3, FW_BOLD, FF_ROMAN));
+    HFONT old = SelectObject(dc, font);
+    SIZE cell;
+    ASSERT_TRUE(GetTextExtentPoint(dc, "0", 1, cell));
+    EXPECT_GE(cell.cy, 12);
+    EXPECT_LE(cell.cy, 20);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+}
+
 struct Mapping {
     const char* name;
     const char* face;
