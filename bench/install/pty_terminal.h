@@ -24,7 +24,11 @@ struct PtyTerminal {
         size.ws_row = 25;
         if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
         fcntl(master, F_SETFL, O_NONBLOCK);
-        setenv("TERM", "xterm-256color", 1);  // the same terminal type on every machine
+        // The same terminal type on every machine unless BENCH_TERM names
+        // another (one without delete-character or erasing in colour shows
+        // what the presenter falls back to).
+        const char* term = std::getenv("BENCH_TERM");
+        setenv("TERM", term && *term ? term : "xterm-256color", 1);
         auto opened = console::terminal::Open({slave, slave, false});
         if (!opened.session) {
             std::fputs(opened.error.c_str(), stderr);

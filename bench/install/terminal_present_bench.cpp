@@ -1,7 +1,9 @@
 // Bytes the terminal presenter sends for a change: one cell, one row, and a
 // status-row scrolling step (cells moved one column left, one new one)
 // against a row whose every cell is new. The terminal is a pseudo-terminal
-// whose other end is drained and counted after each presentation.
+// whose other end is drained and counted after each presentation; its type
+// is xterm-256color, or BENCH_TERM (tmux-256color shows the fallback where
+// the terminal cannot erase in colour, so the cells are sent again).
 
 #include <benchmark/benchmark.h>
 
