@@ -169,12 +169,13 @@ class Presenter final : public Display {
     }
 
     // curses compares cells by content, so a row moved one column looks new
-    // from the first moved cell on. Presenting it first with the moved cells
-    // closed up over the old row's last cell gives curses what it recognises
-    // as a deletion (its tail lines up); the new cell and the tail follow in
-    // the real presentation. curses keeps its picture of the screen right
-    // whatever it chooses, and it deletes only where the last cell is a
-    // blank the terminal can erase with: elsewhere this costs one cell more.
+    // from the first moved cell on; it deletes characters only where the
+    // row's end lines up with the old one. So such a row is presented first
+    // with its moved cells closed up over the old row's last cell, which
+    // curses sends as a deletion; the new cell and the tail follow in the
+    // real presentation. curses keeps its picture of the screen right
+    // whatever it sends. It erases only with a blank the terminal can fill
+    // in that colour, so rows ending otherwise are not staged.
     bool StageShifts(const Grid& grid) {
         if (!can_delete_) return false;
         bool staged = false;
