@@ -43,7 +43,8 @@ Terminal& terminal() {
 }
 
 // The baseline: the same steps, key tests and cursor showing between them,
-// but the row rewritten for each one.
+// but every cell of the row new at each step (a shifted text would give the
+// presenter the same grid as a scroll step, and so the same bytes).
 void rewrite_status(const std::string& text) {
     console::Console& con = console::Active();
     const console::ConsoleState caller = con.GetTextInfo();
@@ -57,7 +58,7 @@ void rewrite_status(const std::string& text) {
         con.Window(1, 25, 80, 25);
         con.TextAttr(0x1E);
         con.GotoXY(2, 1);
-        con.CPuts(text.substr(k, 78));
+        con.CPuts(std::string(78, static_cast<char>('A' + k % 26)));
     }
     con.Window(caller.winleft, caller.wintop, caller.winright, caller.winbottom);
     con.TextAttr(caller.attribute);
