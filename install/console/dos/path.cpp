@@ -158,7 +158,10 @@ Result<DosPath> Normalise(std::string_view path, const PathContext& context, Wil
         if (!SplitName(part, base, ext) || !AllAllowed(base, wild) || !AllAllowed(ext, wild))
             return Error::PathNotFound;
         std::string name = UpperCase(base.substr(0, 8));
-        if (!ext.empty()) name += "." + UpperCase(ext.substr(0, 3));
+        if (!ext.empty()) {
+            name += '.';
+            name += UpperCase(ext.substr(0, 3));
+        }
         out.components.push_back(std::move(name));
     }
     return out;

@@ -95,9 +95,9 @@ console::ConsoleState set_caller(console::Console& con) {
 }
 
 const std::string kInstallItems = " Standardinstallation\n Individuelle Installation\n";
-const std::string kInstallHelps{
+constexpr std::string_view kInstallHelps =
     u8" Die Systemzeit des Rechners wird beim Einschalten aktualisiert\n"
-    u8" Sie können alle Treiberparameter selbst bestimmen\n"_cp437.view()};
+    u8" Sie können alle Treiberparameter selbst bestimmen\n"_cp437;
 
 TEST(MenuScreen, InstallerMenuShowsHighlightAndHelp) {
     const Grid initial = patterned_grid(7);
