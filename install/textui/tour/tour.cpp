@@ -69,6 +69,17 @@ bool copy_driver(dos::Dos& dos) {
     return copied;
 }
 
+// Item n (from 1) of a list whose items end with LF; "" for none.
+std::string item(std::string_view items, int n) {
+    for (int k = 1; !items.empty(); ++k) {
+        const std::size_t end = items.find('\n');
+        if (k == n) return std::string(items.substr(0, end));
+        if (end == std::string_view::npos) break;
+        items.remove_prefix(end + 1);
+    }
+    return {};
+}
+
 }  // namespace
 
 int main() {
@@ -80,8 +91,9 @@ int main() {
     console::Console& con = opened.session->Console();
     console::UseConsole use_console(con);
 
-    char pattern[] = "/tmp/textui-tour-XXXXXX";
-    if (!mkdtemp(pattern)) textui::fatal_error(u8"... kein temporäres Verzeichnis"_cp437);
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/textui-tour-XXXXXX";
+    if (!mkdtemp(pattern.data())) textui::fatal_error(u8"... kein temporäres Verzeichnis"_cp437);
     temporary = pattern;
     std::atexit(remove_temporary);
     fs::create_directory(temporary / "C");
@@ -126,8 +138,10 @@ int main() {
         u8" Chemnitz\n Dortmund\n Dresden\n Duisburg\n Erfurt\n Essen\n Frankfurt\n Freiburg\n"
         u8" Hamburg\n Hannover\n Karlsruhe\n Kiel\n Leipzig\n Magdeburg\n Mainz\n Mannheim\n"
         u8" Rostock\n Saarbrücken\n Schwerin\n Stuttgart\n Wiesbaden\n Wuppertal\n"_cp437;
+    textui::show_status(u8"Wählen Sie den Standort des Empfängers"_cp437);
     const int city = textui::choose_from_list(0, 0, cities);
     std::string target = "C:\\TEMPOLI";
+    textui::show_status(u8"Enter übernimmt den Pfad, jede andere Taste beginnt einen neuen"_cp437);
     textui::ask_path(" Bitte geben Sie das Ziellaufwerk und -pfad ein:", target, 40,
                      starts_with_drive);
 
@@ -143,13 +157,13 @@ int main() {
     char answers[400];
     std::snprintf(answers, sizeof answers,
                   " Ihre Antworten:\n\r Windows-Programme: %s\n\r Schnittstelle: COM%d\n\r"
-                  " Installation: %s\n\r Standort: Nr. %d\n\r Ziel: %s\n\r"
+                  " Installation: %s\n\r Standort:%s\n\r Ziel: %s\n\r"
                   " Weiter mit beliebiger Taste",
                   windows ? "JA" : "NEIN", port,
                   type == 1   ? "Standard"
                   : type == 2 ? "Individuell"
                               : "abgebrochen",
-                  city, target.c_str());
+                  item(cities, city).c_str(), target.c_str());
     textui::message_box(answers);
 
     con.Window(1, 1, 80, 25);

@@ -1,0 +1,182 @@
+// The toolkit tour on a real terminal: a private tmux server runs it in an
+// 80 x 25 pane, the test answers every element with keys and reads the
+// pane back.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The tour in a pane of a tmux server of our own, without LANG (as in CI);
+// its temporary drives go below `tmp`, and the shell reports the exit code
+// and whether the terminal is canonical again.
+class TourPane {
+  public:
+    TourPane() {
+        char pattern[] = "/tmp/textui-tour-test-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::filesystem::create_directory(Tmp());
+        socket_ = "textui-tour-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+        std::ofstream(dir_ / "run.sh")
+            << "env -u LANG -u LC_ALL -u LC_CTYPE TERM=tmux-256color TMPDIR=" << Tmp().string()
+            << " " << TOUR_PROGRAM << "\necho \"rc=$? $(stty -a | tr ' ;' '\\n\\n' | grep -x -- "
+            << "'-\\{0,1\\}icanon')\"\nexec sleep 600\n";
+        Tmux("-f /dev/null new-session -d -x 80 -y 25 " +
+             Quote("sh " + (dir_ / "run.sh").string()));
+    }
+    ~TourPane() {
+        Tmux("kill-server");
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path Tmp() const { return dir_ / "tmp"; }
+
+    std::string Tmux(const std::string& args) const {
+        return Shell(std::string(TMUX_PROGRAM) + " -L " + socket_ + " " + args + " 2>/dev/null");
+    }
+    std::vector<std::string> Screen(const std::string& options = "") const {
+        return Lines(Tmux("capture-pane -p " + options));
+    }
+    void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
+    // Waits (sleeping between looks) until some row contains `text`.
+    bool WaitFor(const std::string& text) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            for (const auto& line : Screen())
+                if (line.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return false;
+    }
+    std::string Text() const {
+        std::string all;
+        for (const auto& line : Screen()) all += line + "\n";
+        return all;
+    }
+
+  private:
+    std::filesystem::path dir_;
+    std::string socket_;
+    static inline int count_ = 0;
+};
+
+std::string Repeat(const std::string& glyph, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += glyph;
+    return out;
+}
+
+// Answers every element up to the device-error box: each screen is waited
+// for by a text of its own (none: at once), then answered.
+void AnswerUpToTheDeviceError(const TourPane& pane) {
+    const std::pair<const char*, const char*> steps[] = {
+        {"Funkuhr", "Enter"},  // stops the scrolling status row
+        {"Installationsdiskette", "Enter"},
+        {"Demonstrationsprogramme", "Right Enter"},
+        {"seriellen Schnittstelle", "Up Enter"},
+        {"Standardinstallation", "Down Enter"},
+        {"Aachen", "Down Down Enter"},
+        {"Ziellaufwerk", "-l TEMPOLI"},
+        {"TEMPOLI", "Enter"},
+        {"mit Laufwerk an", "Enter"},
+        {nullptr, "-l 'd:\\tempoli'"},
+        {"d:\\tempoli", "Enter"},
+    };
+    for (const auto& [screen, keys] : steps) {
+        if (screen != nullptr) {
+            ASSERT_TRUE(pane.WaitFor(screen)) << screen << "\n" << pane.Text();
+        }
+        pane.Keys(keys);
+    }
+    ASSERT_TRUE(pane.WaitFor("Gerät nicht bereit Laufwerk: D")) << pane.Text();
+}
+
+TEST(TextuiTour, FirstScreenIsTheTitleOverTheShade) {
+    TourPane pane;
+    ASSERT_TRUE(pane.WaitFor("Funkuhr")) << pane.Text();
+    const auto styled = pane.Screen("-e -N");
+    ASSERT_GE(styled.size(), 25u);
+    // Yellow on blue, centred; the work area dark grey shade on cyan.
+    EXPECT_EQ(styled[0].rfind(std::string("\x1b[93m\x1b[44m") + std::string(22, ' ') +
+                                  " Installation tempolino für DCF77",
+                              0),
+              0u)
+        << styled[0];
+    EXPECT_EQ(styled[1].rfind("\x1b[90m\x1b[46m" + Repeat("░", 80), 0), 0u) << styled[1];
+    const auto plain = pane.Screen();
+    for (int row = 2; row <= 24; ++row) EXPECT_EQ(plain[row - 1], Repeat("░", 80)) << row;
+}
+
+TEST(TextuiTour, EveryElementAnsweredEndsCleanly) {
+    struct Case {
+        const char* name;
+        const char* keys;    // at the device-error box, and after it
+        const char* result;  // the shell's line after the program
+        const char* last;    // what the screen shows above it
+    };
+    const Case cases[] = {
+        {"retry", "Enter", "rc=0 icanon", nullptr},
+        {"Esc", "Escape", "rc=3 icanon", "FEHLER..."},
+    };
+    for (const auto& c : cases) {
+        TourPane pane;
+        AnswerUpToTheDeviceError(pane);
+        pane.Keys(c.keys);
+        if (c.last == nullptr) {
+            // The retry found the drive ready; the answers come back.
+            ASSERT_TRUE(pane.WaitFor("Ihre Antworten")) << pane.Text();
+            const std::string text = pane.Text();
+            for (const char* answer : {"Windows-Programme: NEIN", "COM3", "Individuell",
+                                       "Standort: Berlin", "Ziel: D:\\tempoli"})
+                EXPECT_NE(text.find(answer), std::string::npos) << answer << "\n" << text;
+            pane.Keys("Enter");
+        }
+        ASSERT_TRUE(pane.WaitFor("rc=")) << c.name << "\n" << pane.Text();
+        EXPECT_EQ(pane.Tmux("display-message -p '#{alternate_on},#{cursor_flag}'"), "0,1\n")
+            << c.name;
+        auto screen = pane.Screen();
+        while (!screen.empty() && screen.back().empty()) screen.pop_back();
+        ASSERT_FALSE(screen.empty()) << c.name;
+        EXPECT_EQ(screen.back(), c.result) << c.name;
+        if (c.last != nullptr) {
+            EXPECT_EQ(screen.front(), c.last) << c.name;
+        }
+        // The temporary drives are gone, after a fatal error as well.
+        EXPECT_TRUE(std::filesystem::is_empty(pane.Tmp())) << c.name;
+    }
+}
+
+}  // namespace
