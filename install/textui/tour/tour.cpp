@@ -96,7 +96,8 @@ int main() {
     if (!mkdtemp(pattern.data())) textui::fatal_error(u8"... kein temporäres Verzeichnis"_cp437);
     temporary = pattern;
     std::atexit(remove_temporary);
-    fs::create_directory(temporary / "C");
+    if (std::error_code made; !fs::create_directory(temporary / "C", made))
+        textui::fatal_error(u8"... kein temporäres Verzeichnis"_cp437);
     dos::Machine machine;
     machine.drives[2] = dos::Drive{temporary / "C", "", false, std::nullopt};
     machine.drives[3] = dos::Drive{temporary / "D", "", false, std::nullopt};  // not ready yet
