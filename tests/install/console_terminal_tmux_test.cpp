@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,32 +16,12 @@
 #include <vector>
 
 #include "console/terminal/demo_status.h"
+#include "tmux_pane.h"
 
 namespace {
 
-std::string Quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using tmux::Lines;
+using tmux::Quote;
 
 // One cell of the pane as capture-pane -e shows it; colours in ANSI
 // numbering (0-15), -1 for the default.
@@ -116,63 +94,13 @@ std::vector<std::vector<Styled>> ParseStyled(const std::string& text) {
 }
 
 // A private tmux server with one pane that runs a shell script.
-class Pane {
+// The demo's pane, read back with its colours as well.
+class Pane : public tmux::Pane {
   public:
-    Pane(int width, int height, const std::string& script) {
-        char pattern[] = "/tmp/console-tmux-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        socket_ = "console-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
-        std::ofstream(dir_ / "run.sh") << script;
-        Tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
-             std::to_string(height) + " " + Quote("sh " + (dir_ / "run.sh").string()));
-    }
-    ~Pane() {
-        Tmux("kill-server");
-        std::filesystem::remove_all(dir_);
-    }
-
-    std::string Tmux(const std::string& args) const {
-        return Shell(std::string(TMUX_PROGRAM) + " -L " + socket_ + " " + args + " 2>/dev/null");
-    }
-    std::vector<std::string> Screen() const { return Lines(Tmux("capture-pane -p")); }
+    using tmux::Pane::Pane;
     std::vector<std::vector<Styled>> Cells() const {
         return ParseStyled(Tmux("capture-pane -p -e -N"));
     }
-    std::string Format(const std::string& format) const {
-        std::string out = Tmux("display-message -p " + Quote(format));
-        if (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
-    void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
-    // The program's process: the child of the pane's shell.
-    pid_t Program() const {
-        const std::string shell = Format("#{pane_pid}");
-        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-        pid_t pid = 0;
-        children >> pid;
-        return pid;
-    }
-
-    // Waits (sleeping between looks) until some row contains `text`.
-    bool WaitFor(const std::string& text) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < until) {
-            for (const auto& line : Screen())
-                if (line.find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        return false;
-    }
-    std::string Row(int row) const {
-        const auto screen = Screen();
-        return row <= static_cast<int>(screen.size()) ? screen[row - 1] : std::string();
-    }
-    std::filesystem::path Dir() const { return dir_; }
-
-  private:
-    std::filesystem::path dir_;
-    std::string socket_;
-    static inline int count_ = 0;
 };
 
 // The demo without LANG (as in CI), then its exit code and whether the

@@ -3,94 +3,32 @@
 // pane back.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
+
+#include "tmux_pane.h"
 
 namespace {
 
-std::string Quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // The tour in a pane of a tmux server of our own, without LANG (as in CI);
-// its temporary drives go below `tmp`, and the shell reports the exit code
+// its temporary drives go below Tmp(), and the shell reports the exit code
 // and whether the terminal is canonical again.
-class TourPane {
+class TourPane : public tmux::Pane {
   public:
-    TourPane() {
-        char pattern[] = "/tmp/textui-tour-test-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        std::filesystem::create_directory(Tmp());
-        socket_ = "textui-tour-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
-        std::ofstream(dir_ / "run.sh")
-            << "env -u LANG -u LC_ALL -u LC_CTYPE TERM=tmux-256color TMPDIR=" << Tmp().string()
-            << " " << TOUR_PROGRAM << "\necho \"rc=$? $(stty -a | tr ' ;' '\\n\\n' | grep -x -- "
-            << "'-\\{0,1\\}icanon')\"\nexec sleep 600\n";
-        Tmux("-f /dev/null new-session -d -x 80 -y 25 " +
-             Quote("sh " + (dir_ / "run.sh").string()));
-    }
-    ~TourPane() {
-        Tmux("kill-server");
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path Tmp() const { return dir_ / "tmp"; }
-
-    std::string Tmux(const std::string& args) const {
-        return Shell(std::string(TMUX_PROGRAM) + " -L " + socket_ + " " + args + " 2>/dev/null");
-    }
-    std::vector<std::string> Screen(const std::string& options = "") const {
-        return Lines(Tmux("capture-pane -p " + options));
-    }
-    void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
-    // Waits (sleeping between looks) until some row contains `text`.
-    bool WaitFor(const std::string& text) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < until) {
-            for (const auto& line : Screen())
-                if (line.find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        return false;
-    }
-    std::string Text() const {
-        std::string all;
-        for (const auto& line : Screen()) all += line + "\n";
-        return all;
-    }
+    TourPane() : tmux::Pane(80, 25, &Script) {}
+    std::filesystem::path Tmp() const { return Dir() / "tmp"; }
 
   private:
-    std::filesystem::path dir_;
-    std::string socket_;
-    static inline int count_ = 0;
+    static std::string Script(const std::filesystem::path& dir) {
+        std::filesystem::create_directory(dir / "tmp");
+        return "env -u LANG -u LC_ALL -u LC_CTYPE TERM=tmux-256color TMPDIR=" +
+               (dir / "tmp").string() + " " + TOUR_PROGRAM +
+               "\necho \"rc=$? $(stty -a | tr ' ;' '\\n\\n' | grep -x -- "
+               "'-\\{0,1\\}icanon')\"\nexec sleep 600\n";
+    }
 };
 
 std::string Repeat(const std::string& glyph, int n) {
