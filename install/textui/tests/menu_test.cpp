@@ -60,18 +60,19 @@ void expect_frame(const Grid& screen, const box_rect& r) {
     }
 }
 
-// The interior shows items t + 1 ... t + V, each as a blank and its text on
-// a full-width bar, item n highlighted.
+// The interior shows the items after the `scrolled` first ones, as many as
+// it has rows, each as a blank and its text on a full-width bar, item
+// `highlighted` highlighted.
 void expect_items(const Grid& screen, const box_rect& r, const std::vector<std::string>& items,
-                  int t, int n) {
+                  int scrolled, int highlighted) {
     const int width = r.right - r.left - 1;
     for (int row = 1; row <= r.bottom - r.top - 1; ++row) {
-        const int k = t + row;
+        const int k = scrolled + row;
         std::string bar = " " + items.at(static_cast<std::size_t>(k - 1));
         bar.resize(static_cast<std::size_t>(width), ' ');
         const int screen_row = r.top + row;
         EXPECT_EQ(cells(screen, screen_row, r.left + 1, r.right - 1), bar) << "row " << screen_row;
-        const std::uint8_t attr = k == n ? field_attribute : interior_attribute;
+        const std::uint8_t attr = k == highlighted ? field_attribute : interior_attribute;
         for (int column = r.left + 1; column < r.right; ++column)
             ASSERT_EQ(check::at(screen, column, screen_row).attr, attr)
                 << "column " << column << ", row " << screen_row;
@@ -112,13 +113,13 @@ TEST(MenuScreen, InstallerMenuShowsHighlightAndHelp) {
     const std::vector<std::string> items{" Standardinstallation", " Individuelle Installation"};
     const Grid& first = pc.waits[0].screen;
     ASSERT_NO_FATAL_FAILURE(expect_frame(first, box));
-    expect_items(first, box, items, 0, 1);
+    ASSERT_NO_FATAL_FAILURE(expect_items(first, box, items, 0, 1));
     EXPECT_EQ(cells(first, 4, 27, 54), "  Standardinstallation      ");
     expect_status(first, " Die Systemzeit des Rechners wird beim Einschalten aktualisiert");
     check::expect_same_outside(initial, first, box, status_row);
 
     const Grid& second = pc.waits[1].screen;
-    expect_items(second, box, items, 0, 2);
+    ASSERT_NO_FATAL_FAILURE(expect_items(second, box, items, 0, 2));
     expect_status(second, u8" Sie können alle Treiberparameter selbst bestimmen"_cp437);
 
     // The box is gone, the help of the last item stays.
@@ -139,7 +140,7 @@ TEST(MenuScreen, PortListLeavesTheStatusRowAlone) {
     const box_rect box{37, 2, 45, 5};
     const Grid& shown = pc.waits.at(0).screen;
     ASSERT_NO_FATAL_FAILURE(expect_frame(shown, box));
-    expect_items(shown, box, {"COM1:", "COM2:"}, 0, 1);
+    ASSERT_NO_FATAL_FAILURE(expect_items(shown, box, {"COM1:", "COM2:"}, 0, 1));
     check::expect_same_outside(initial, shown, box);
     EXPECT_EQ(pc.console.Screen(), initial);
     EXPECT_EQ(pc.console.GetTextInfo(), caller);
@@ -150,7 +151,7 @@ struct walk_case {
     int row;
     std::vector<std::string> items;
     std::vector<std::uint16_t> keys;  // the last one ends the menu
-    int t, n;                         // shown while the last key was awaited
+    int scrolled, highlighted;        // shown while the last key was awaited
     int result;
 };
 
@@ -193,7 +194,8 @@ TEST(MenuScreen, KeysMoveTheHighlightAndScroll) {
          down(4) + repeat(key::PgDn, 2) + repeat(key::PgUp, 1, enter), 9, 10, 10},
         {"PgUp scrolls back to item 1", 0, thirty,
          down(4) + repeat(key::PgDn, 2) + repeat(key::PgUp, 2, enter), 0, 1, 1},
-        {"PgUp moves V - 1 items", 0, thirty, down(25) + repeat(key::PgUp, 1, enter), 5, 6, 6},
+        {"PgUp moves one item less than the rows", 0, thirty,
+         down(25) + repeat(key::PgUp, 1, enter), 5, 6, 6},
         {"other keys do nothing",
          0,
          thirty,
@@ -237,7 +239,7 @@ TEST(MenuScreen, KeysMoveTheHighlightAndScroll) {
         ASSERT_EQ(pc.waits.size(), c.keys.size());
         const Grid& last = pc.waits.back().screen;
         ASSERT_NO_FATAL_FAILURE(expect_frame(last, box));
-        expect_items(last, box, c.items, c.t, c.n);
+        ASSERT_NO_FATAL_FAILURE(expect_items(last, box, c.items, c.scrolled, c.highlighted));
         check::expect_same_outside(initial, last, box);
         EXPECT_EQ(pc.console.Screen(), initial);
     }
