@@ -141,6 +141,15 @@ Result<DosPath> Normalise(std::string_view path, const PathContext& context, Wil
     return out;
 }
 
+Device DeviceNamed(std::string_view name) {
+    const std::string base = UpperCase(name.substr(0, name.find('.')));
+    if (base == "NUL") return Device::Null;
+    for (const char* other :
+         {"CON", "PRN", "AUX", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"})
+        if (base == other) return Device::Other;
+    return Device::None;
+}
+
 std::optional<std::string> HostNameToDos(std::string_view host_name) {
     const std::u8string_view text(reinterpret_cast<const char8_t*>(host_name.data()),
                                   host_name.size());
