@@ -148,6 +148,12 @@ class Dos {
     // position, as DOS does.
     Result<std::uint16_t> Read(Handle handle, void* buffer, std::uint16_t count);
     Result<std::uint16_t> Write(Handle handle, const void* buffer, std::uint16_t count);
+    // Moves `count` bytes from the position of `source` to the position of
+    // `target`, both advancing, as a Read and a Write of what was read
+    // would, but without the bytes passing through the program where the
+    // host can move them itself. The number of bytes written: fewer at the
+    // end of the source or on a full disk.
+    Result<std::uint16_t> Move(Handle source, Handle target, std::uint16_t count);
     // 42h: the new position; a position before the start is InvalidFunction.
     Result<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin);
     // filelength(): the size without moving the position.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "console/dos/internal.h"
 
@@ -204,6 +205,44 @@ Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_
     }
     if (free_bytes) *free_bytes -= std::min<std::uint64_t>(growth, *free_bytes);
     return done;
+}
+
+Result<std::uint16_t> Dos::Move(Handle source, Handle target, std::uint16_t count) {
+    OpenFile* from = Find(source);
+    OpenFile* to = Find(target);
+    if (!from || !to) return Error::InvalidHandle;
+    if (from->access == open_mode::kWrite || to->access == open_mode::kRead)
+        return Error::AccessDenied;
+    std::uint16_t done = 0;
+    // The devices and a drive that counts its free space take the round trip.
+    const bool host_can =
+        !from->null_device && !to->null_device && !machine_.drives[to->drive]->free_bytes;
+    while (host_can && done < count) {
+        const ssize_t n =
+            copy_file_range(from->host.Get(), nullptr, to->host.Get(), nullptr, count - done, 0);
+        if (n > 0) {
+            done = static_cast<std::uint16_t>(done + n);
+            continue;
+        }
+        if (n == 0) return done;  // the end of the source
+        if (errno == EINTR) continue;
+        // A full disk is no device error: DOS reports the bytes it wrote.
+        if (errno == ENOSPC || errno == EFBIG) return done;
+        // Files this host cannot move between (other file systems, the same
+        // file) take the round trip.
+        if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) break;
+        bool retry;
+        const Error e = DeviceError(errno, to->drive, true, retry);
+        if (!retry) return e;
+    }
+    std::vector<char> buffer(count - done);
+    if (buffer.empty()) return done;
+    const auto got = Read(source, buffer.data(), static_cast<std::uint16_t>(buffer.size()));
+    if (!got) return got.error();
+    if (*got == 0) return done;
+    const auto put = Write(target, buffer.data(), *got);
+    if (!put) return put.error();
+    return static_cast<std::uint16_t>(done + *put);
 }
 
 Result<std::uint32_t> Dos::Seek(Handle handle, std::int32_t offset, SeekOrigin origin) {
