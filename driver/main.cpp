@@ -39,12 +39,12 @@ int main(int argc, char** argv) {
     }
 
     // The port's host device as the DOS layer describes the PC.
-    dos::Machine machine;
+    console::dos::Machine machine;
     std::string error;
     std::error_code ec;
     const auto cwd = std::filesystem::current_path(ec);
-    if (!dos::MachineFromEnvironment([](const char* name) { return std::getenv(name); }, cwd,
-                                     machine, error)) {
+    if (!console::dos::MachineFromEnvironment([](const char* name) { return std::getenv(name); },
+                                              cwd, machine, error)) {
         std::fprintf(stderr, "ZTRD: %s\n", error.c_str());
         return kNoAnswer;
     }
