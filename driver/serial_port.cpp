@@ -99,10 +99,6 @@ class ModemWatcher {
 
 }  // namespace
 
-struct SerialPort::Saved {
-    termios settings;
-};
-
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::string& error) {
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -127,15 +123,12 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::str
     tcflush(fd, TCIFLUSH);
     const int power = TIOCM_DTR | TIOCM_RTS;
     ioctl(fd, TIOCMBIS, &power);  // fails on devices without modem lines, which is fine
-    return std::unique_ptr<SerialPort>(
-        new SerialPort(fd, std::make_unique<Saved>(Saved{previous})));
+    return std::unique_ptr<SerialPort>(new SerialPort(fd, previous));
 }
-
-SerialPort::SerialPort(int fd, std::unique_ptr<Saved> saved) : fd_(fd), saved_(std::move(saved)) {}
 
 SerialPort::~SerialPort() {
     // A device named by mistake (the user's own terminal) gets its settings back.
-    tcsetattr(fd_, TCSANOW, &saved_->settings);
+    tcsetattr(fd_, TCSANOW, &previous_);
     close(fd_);
 }
 

@@ -2,6 +2,8 @@
 // The host serial device behind a COM port: opened, set up for a receiver,
 // and watched for bytes and for changes of the modem-status lines.
 
+#include <termios.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +32,9 @@ class SerialPort {
                const std::function<bool()>& done);
 
   private:
-    struct Saved;
-    SerialPort(int fd, std::unique_ptr<Saved> saved);
+    SerialPort(int fd, const termios& previous) : fd_(fd), previous_(previous) {}
     int fd_;
-    std::unique_ptr<Saved> saved_;  // the device's settings before Open
+    termios previous_;  // the device's settings before Open
 };
 
 }  // namespace driver
