@@ -55,7 +55,6 @@ class TimerObject : public QObject {
 // The controls of a dialog window, by id.
 struct DialogData {
     std::map<int, QPointer<QWidget>> controls;
-    std::map<int, int> kinds;   // ControlKind as int
     std::map<int, int> groups;  // control id -> group number
     int default_id = IDOK;
     int result = IDCANCEL;
