@@ -91,6 +91,14 @@ Dialog::~Dialog() {
     std::erase(modal_stack, this);
 }
 
+bool Dialog::CreateHost() {
+    return CreateDialogHost(*this);
+}
+
+void Dialog::ShowCreatedHost() {
+    if (!IsModal() && HostOf()->outer) HostOf()->outer->show();
+}
+
 void Dialog::EndDialog(int result) {
     if (!IsWindow()) return;
     DialogData& data = DataOf(*this);

@@ -102,8 +102,7 @@ void EnsureQtApplication();
 // Timer failures scripted by tests.
 bool TimerCreationAllowed();
 
-// Host creation by kind; each fills the window's Host.
-bool CreateFrameHost(MDIFrame& frame);
+// Host creation (Window::CreateHost and its overrides); each fills the window's Host.
 bool CreateDialogHost(Dialog& dialog);
 bool CreateMdiChildHost(MDIFrame& frame, Window& child);
 bool CreateTopLevelHost(Window& window);

@@ -147,22 +147,22 @@ MDIFrame* MdiFrameOf(const Window* window) {
     return frame;
 }
 
-bool CreateFrameHost(MDIFrame& frame) {
-    Window::Host& host = *frame.HostOf();
-    auto* w = new FrameWidget(frame);
+bool MDIFrame::CreateHost() {
+    Window::Host& host = *HostOf();
+    auto* w = new FrameWidget(*this);
     host.outer = w;
-    w->setWindowTitle(QString::fromStdString(frame.Attr.Title));
+    w->setWindowTitle(QString::fromStdString(Attr.Title));
     WindowClass wc;
-    frame.GetWindowClass(wc);
+    GetWindowClass(wc);
     if (!wc.Icon.empty()) {
         w->setWindowIcon(IconOf(wc.Icon));
         QApplication::setWindowIcon(IconOf(wc.Icon));  // the program's desktop icon
     }
-    if (frame.Attr.Menu != nullptr) {
-        host.menubar = BuildMenuBar(*frame.Attr.Menu, frame, w);
+    if (Attr.Menu != nullptr) {
+        host.menubar = BuildMenuBar(*Attr.Menu, *this, w);
         w->setMenuBar(host.menubar);
     }
-    const WindowAttr& a = frame.Attr;
+    const WindowAttr& a = Attr;
     if (a.W != CW_USEDEFAULT && a.H != CW_USEDEFAULT) w->resize(a.W, a.H);
     if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) w->move(a.X, a.Y);
     return true;

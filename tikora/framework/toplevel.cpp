@@ -2,7 +2,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "framework/dialog.h"
 #include "framework/host.h"
 #include "framework/icons_host.h"
 #include "framework/mdi.h"
@@ -46,10 +45,6 @@ void ShowAfterCreate(Window& window) {
             window.Show(SW_SHOWMAXIMIZED);
         else
             window.Show(SW_SHOW);
-        return;
-    }
-    if (auto* dialog = dynamic_cast<Dialog*>(&window)) {
-        if (!dialog->IsModal() && host.outer) host.outer->show();
         return;
     }
     if ((window.Attr.Style & WS_VISIBLE) && host.outer) host.outer->show();
