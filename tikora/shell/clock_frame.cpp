@@ -93,7 +93,7 @@ void TClockFrame::Open(fw::Window* window) {
 }
 
 void TClockFrame::CmWorldTime() {
-    Open(new TAnalogClock(this, "Ortszeit"));
+    Open(new analogue::TAnalogClock(this, "Ortszeit"));
 }
 
 void TClockFrame::CmStopwatch() {

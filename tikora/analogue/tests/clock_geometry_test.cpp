@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-namespace analog {
+namespace analogue {
 namespace {
 
 TEST(Nearest, RoundsHalvesAwayFromZero) {
@@ -124,4 +124,4 @@ TEST(Dial, HourDotsSitOnEveryFifthMinuteDot) {
 }
 
 }  // namespace
-}  // namespace analog
+}  // namespace analogue
