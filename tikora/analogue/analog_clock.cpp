@@ -31,8 +31,8 @@ void DrawDots(fw::HDC dc, int width, fw::COLORREF colour, const std::array<Point
 
 TAnalogClock::TAnalogClock(fw::Window* parent, const char* title)
     : tikora::TNoIconWindow(parent, title) {
-    Attr.W = 200;
-    Attr.H = 200;
+    Attr.Width = 200;
+    Attr.Height = 200;
 }
 
 TAnalogClock::~TAnalogClock() = default;

@@ -163,7 +163,7 @@ bool MDIFrame::CreateHost() {
         w->setMenuBar(host.menubar);
     }
     const WindowAttr& a = Attr;
-    if (a.W != CW_USEDEFAULT && a.H != CW_USEDEFAULT) w->resize(a.W, a.H);
+    if (a.Width != CW_USEDEFAULT && a.Height != CW_USEDEFAULT) w->resize(a.Width, a.Height);
     if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) w->move(a.X, a.Y);
     return true;
 }
@@ -185,8 +185,8 @@ bool CreateMdiChildHost(MDIFrame& frame, Window& child) {
     const WindowAttr& a = child.Attr;
     const QSize space = area->viewport()->size();
     const int earlier_children = static_cast<int>(frame.MDIChildren().size()) - 1;
-    const int width = a.W == CW_USEDEFAULT ? std::max(space.width() * 3 / 4, 120) : a.W;
-    const int height = a.H == CW_USEDEFAULT ? std::max(space.height() * 3 / 4, 80) : a.H;
+    const int width = a.Width == CW_USEDEFAULT ? std::max(space.width() * 3 / 4, 120) : a.Width;
+    const int height = a.Height == CW_USEDEFAULT ? std::max(space.height() * 3 / 4, 80) : a.Height;
     sub->resize(width, height);
     const int step = (earlier_children % 8) * kCascadeStep;
     sub->move(a.X == CW_USEDEFAULT ? step : a.X, a.Y == CW_USEDEFAULT ? step : a.Y);

@@ -28,8 +28,8 @@ bool CreateTopLevelHost(Window& window) {
     if (a.Style & WS_MAXIMIZE) {
         w->setGeometry(desk);  // covers the screen, as a maximised popup does
     } else {
-        const int width = a.W == CW_USEDEFAULT ? desk.width() * 3 / 4 : a.W;
-        const int height = a.H == CW_USEDEFAULT ? desk.height() * 3 / 4 : a.H;
+        const int width = a.Width == CW_USEDEFAULT ? desk.width() * 3 / 4 : a.Width;
+        const int height = a.Height == CW_USEDEFAULT ? desk.height() * 3 / 4 : a.Height;
         w->resize(width, height);
         if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) w->move(a.X, a.Y);
     }

@@ -29,8 +29,8 @@ struct WindowAttr {
     std::uint32_t Style = WS_OVERLAPPEDWINDOW;
     int X = CW_USEDEFAULT;
     int Y = CW_USEDEFAULT;
-    int W = CW_USEDEFAULT;  // outer size, frame included
-    int H = CW_USEDEFAULT;
+    int Width = CW_USEDEFAULT;  // outer size, frame included
+    int Height = CW_USEDEFAULT;
     const MenuTemplate* Menu = nullptr;
 };
 

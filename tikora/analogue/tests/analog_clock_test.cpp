@@ -118,8 +118,8 @@ class AnalogClockTest : public ::testing::Test {
 TEST_F(AnalogClockTest, OpensAsAClockTitledOrtszeitOnAFaceFromItsClientSize) {
     ClockProbe* clock = Open();
     EXPECT_EQ(clock->GetTitle(), "Ortszeit");
-    EXPECT_EQ(clock->Attr.W, 200);
-    EXPECT_EQ(clock->Attr.H, 200);
+    EXPECT_EQ(clock->Attr.Width, 200);
+    EXPECT_EQ(clock->Attr.Height, 200);
     EXPECT_EQ(clock->HourOffset, 0);
     const fw::RECT r = clock->GetClientRect();
     const ClockGeometry g = ComputeGeometry(r.right, r.bottom);
@@ -333,15 +333,16 @@ TEST_F(AnalogClockTest, ChosenCityMovesTheHourHand) {
     }
 }
 
-// The dialog's own loop keeps the frame's timer running: the hands move.
+// The dialog's own loop keeps the frame's timer running: the hands move. The
+// scripted clock moves on a second; the test waits for the frame's next tick.
 TEST_F(AnalogClockTest, HandsMoveWhileTheDialogIsOpen) {
     ClockProbe* clock = Open();
     bool moved = false;
     fw::testing::DialogScript script({[&](fw::Dialog& d) {
         clock->TakeLog();
         time.AdvanceMillis(1000);
-        fw::testing::ProcessEvents(200);
-        moved = !clock->TakeLog().empty() && Shows(*clock, kRed);
+        moved = fw::testing::ProcessEventsUntil([&] { return !clock->Log.empty(); }) &&
+                Shows(*clock, kRed);
         d.PressButton(fw::IDCANCEL);
     }});
     clock->SendMessage(fw::WM_RBUTTONDOWN);
