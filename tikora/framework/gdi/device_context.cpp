@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "framework/gdi/gdi.h"
+#include "framework/gdi/gdi_objects.h"
 #include "framework/gdi/limits.h"
 #include "framework/gdi/object_registry.h"
 
@@ -24,6 +25,7 @@ HDC NewContext(DeviceContext::Kind kind, Surface* surface) {
         dc->bitmap = StockBitmap();
         ++dc->bitmap->selections;
     }
+    if (surface != nullptr) ++ImplOf(*surface).contexts;
     return Register(dc, &GdiCounts::DeviceContexts);
 }
 
@@ -60,7 +62,14 @@ bool DeleteDC(HDC dc) {
     if (!IsLive(dc)) return false;
     --dc->pen->selections;
     --dc->font->selections;
-    if (dc->bitmap != nullptr) --dc->bitmap->selections;
+    if (dc->bitmap != nullptr) {
+        --dc->bitmap->selections;
+        dc->bitmap->painter.End();
+    }
+    if (dc->surface != nullptr) {
+        Surface::Impl& surface = ImplOf(*dc->surface);
+        if (--surface.contexts == 0) surface.painter.End();
+    }
     UnregisterObject(dc, &GdiCounts::DeviceContexts);
     delete dc;
     return true;
@@ -121,6 +130,7 @@ HFONT SelectObject(HDC dc, HFONT font) {
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
     if (!IsLive(dc) || !IsLive(bitmap) || dc->kind != DeviceContext::Kind::Memory) return nullptr;
     if (bitmap->selections > 0 && !bitmap->stock && dc->bitmap != bitmap) return nullptr;
+    if (dc->bitmap != bitmap) dc->bitmap->painter.End();
     return Swap(dc, &DeviceContext::bitmap, bitmap);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/gdi/gdi.h"
 #include "framework/gdi/limits.h"
 #include "framework/gdi/object_registry.h"
+#include "framework/gdi/wide_lines.h"
 
 namespace fw {
 
@@ -18,24 +19,25 @@ POINT MoveTo(HDC dc, int x, int y) {
 bool LineTo(HDC dc, int x, int y) {
     if (!IsLive(dc)) return false;
     const POINT from = std::exchange(dc->position, POINT{x, y});
-    QImage* target = TargetOf(dc);
+    const Canvas canvas = CanvasOf(dc);
+    QImage* target = canvas.image;
     if (target == nullptr) return false;
     const Pen& pen = *dc->pen;
     if (pen.style == PS_NULL) return true;
     if (target->isNull()) return true;  // no client area: everything is clipped
 
-    QPainter painter(target);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(
-        QPen(ToColor(pen.colour), pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    // Qt draws nothing for a zero-length line; a point with a round pen is the dot.
-    // Qt centres it on the pixel's corner, which leaves odd widths one pixel
-    // short; on the pixel's centre they get their full width.
-    if (from == POINT{x, y}) {
-        const double centre = pen.width > 1 && pen.width % 2 == 1 ? 0.5 : 0.0;
-        painter.drawPoint(QPointF(x + centre, y + centre));
+    if (pen.width > 1) {
+        FillWideLine(*target, from, {x, y}, pen.width,
+                     qRgb(GetRValue(pen.colour), GetGValue(pen.colour), GetBValue(pen.colour)));
     } else {
-        painter.drawLine(from.x, from.y, x, y);
+        // One pixel wide: Qt's own line, with both ends; Qt draws nothing
+        // for a zero-length line, so that one is a point.
+        QPainter& p = canvas.painter->On(*target);
+        canvas.painter->UsePen(pen.colour, 1);
+        if (from == POINT{x, y})
+            p.drawPoint(x, y);
+        else
+            p.drawLine(from.x, from.y, x, y);
     }
     const int reach = pen.width / 2 + 2;
     Touch(dc, {std::min(from.x, x) - reach, std::min(from.y, y) - reach,
@@ -45,7 +47,8 @@ bool LineTo(HDC dc, int x, int y) {
 
 bool TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (!IsLive(dc) || count < 0 || (text == nullptr && count > 0)) return false;
-    QImage* target = TargetOf(dc);
+    const Canvas canvas = CanvasOf(dc);
+    QImage* target = canvas.image;
     if (target == nullptr) return false;
     if (count == 0 || target->isNull()) return true;
     const QString s = FromAnsi(text, count);
@@ -57,12 +60,12 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
         opaque ? font.metrics.horizontalAdvance(s) : count * font.metrics.maxWidth();
     const QRect cell(x, y, advance, font.metrics.height());
 
-    QPainter painter(target);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if (opaque) painter.fillRect(cell, ToColor(dc->bk_colour));
-    painter.setFont(font.font);
-    painter.setPen(ToColor(dc->text_colour));
-    painter.drawText(QPoint(x, y + font.metrics.ascent()), s);
+    ImagePainter& painter = *canvas.painter;
+    QPainter& p = painter.On(*target);
+    if (opaque) p.fillRect(cell, ToColor(dc->bk_colour));
+    painter.UseFont(font);
+    painter.UsePen(dc->text_colour, 1);
+    p.drawText(QPoint(x, y + font.metrics.ascent()), s);
     Touch(dc, {cell.left() - font.overhang, cell.top() - 1, cell.right() + 1 + font.overhang,
                cell.bottom() + 2});
     return true;

@@ -4,15 +4,40 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/gdi/gdi.h"
 
 namespace fw {
 
+class Font;
+
+// The one painter on an image, shared by every context that draws into it
+// (Qt allows one at a time): begun at the first drawing, ended when the last
+// of those contexts goes or the image is replaced. It remembers its pen and
+// font, so a drawing call changes only what differs from the previous one.
+class ImagePainter {
+  public:
+    QPainter& On(QImage& image);
+    void End();
+    // Lines and text both draw with the painter's pen.
+    void UsePen(COLORREF colour, int width);
+    void UseFont(const Font& font);
+
+  private:
+    QPainter painter_;
+    COLORREF pen_colour_ = 0;
+    int pen_width_ = 0;  // 0: not set since the painter began
+    std::uint64_t font_serial_ = 0;
+};
+
 struct Surface::Impl {
     QImage image;
+    ImagePainter painter;  // after the image: it ends before the image goes
+    int contexts = 0;      // live contexts drawing into this surface
     RECT dirty{};
     void Touch(const RECT& r);
 };
@@ -33,13 +58,19 @@ class Pen : public Selectable {
     COLORREF colour = 0;
 };
 
+// A number no other font has had, so a painter can tell fonts apart even
+// when a new one takes a deleted one's address.
+std::uint64_t NextFontSerial();
+
 class Font : public Selectable {
   public:
     explicit Font(const QFont& f)
-        : font(f),
+        : serial(NextFontSerial()),
+          font(f),
           metrics(f),
           overhang(std::max(-metrics.minLeftBearing(), 0) +
                    std::max(-metrics.minRightBearing(), 0) + 1) {}
+    std::uint64_t serial;
     QFont font;
     QFontMetrics metrics;  // measured once: every TextOut needs them
     int overhang;          // how far glyphs may reach beyond their advance
@@ -48,6 +79,7 @@ class Font : public Selectable {
 class Bitmap : public Selectable {
   public:
     QImage image;
+    ImagePainter painter;  // while selected into a memory context
 };
 
 class DeviceContext {

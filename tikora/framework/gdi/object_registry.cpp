@@ -71,16 +71,19 @@ HBITMAP StockBitmap() {
     return handle;
 }
 
-QImage* TargetOf(HDC dc) {
+Canvas CanvasOf(HDC dc) {
     switch (dc->kind) {
-        case DeviceContext::Kind::SurfaceDc:
-            return &ImplOf(*dc->surface).image;
+        case DeviceContext::Kind::SurfaceDc: {
+            Surface::Impl& surface = ImplOf(*dc->surface);
+            return {&surface.image, &surface.painter};
+        }
         case DeviceContext::Kind::Memory:
-            return dc->bitmap->stock ? nullptr : &dc->bitmap->image;
+            if (dc->bitmap->stock) return {};
+            return {&dc->bitmap->image, &dc->bitmap->painter};
         case DeviceContext::Kind::Information:
-            return nullptr;
+            return {};
     }
-    return nullptr;
+    return {};
 }
 
 void Touch(HDC dc, const RECT& rect) {

@@ -49,8 +49,16 @@ HFONT StockFont();
 // A memory context starts with this one; drawing into it does nothing.
 HBITMAP StockBitmap();
 
-// The image a context draws into, or null when it has none.
-QImage* TargetOf(HDC dc);
+// The image a context draws into and the painter on it; both null when it
+// has none.
+struct Canvas {
+    QImage* image = nullptr;
+    ImagePainter* painter = nullptr;
+};
+Canvas CanvasOf(HDC dc);
+inline QImage* TargetOf(HDC dc) {
+    return CanvasOf(dc).image;
+}
 // Marks a rectangle of a surface context as changed.
 void Touch(HDC dc, const RECT& rect);
 

@@ -147,5 +147,41 @@ TEST(SurfaceDirty, ResizeBlanksAndMarksEverything) {
     EXPECT_EQ(surface.TakeDirtyRect(), (RECT{0, 0, 6, 3}));
 }
 
+// Contexts on one surface share its painter: each draws with its own pen,
+// whichever drew last, and a context goes on drawing after a resize.
+TEST(SharedPainter, ContextsOnOneSurfaceEachDrawWithTheirOwnPen) {
+    const GdiCounts start = LiveGdiCounts();
+    Surface surface(8, 8);
+    HDC first = CreateSurfaceDC(surface);
+    HDC second = CreateSurfaceDC(surface);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    HPEN old_first = SelectObject(first, red);
+    HPEN old_second = SelectObject(second, green);
+    for (int y : {1, 3}) {
+        MoveTo(first, 0, y);
+        LineTo(first, 7, y);
+        MoveTo(second, 0, y + 1);
+        LineTo(second, 7, y + 1);
+    }
+    EXPECT_EQ(surface.Pixel(4, 3), RGB(255, 0, 0));
+    EXPECT_EQ(surface.Pixel(4, 4), RGB(0, 255, 0));
+    SelectObject(first, old_first);
+    DeleteDC(first);
+    MoveTo(second, 0, 6);
+    LineTo(second, 7, 6);
+    EXPECT_EQ(surface.Pixel(4, 6), RGB(0, 255, 0));
+
+    surface.Resize(12, 12);
+    MoveTo(second, 0, 10);
+    LineTo(second, 11, 10);
+    EXPECT_EQ(surface.Pixel(10, 10), RGB(0, 255, 0));
+    SelectObject(second, old_second);
+    DeleteDC(second);
+    DeleteObject(red);
+    DeleteObject(green);
+    EXPECT_EQ(LiveGdiCounts(), start);
+}
+
 }  // namespace
 }  // namespace fw
