@@ -85,6 +85,10 @@ void TAnalogClock::Tick() {
     ReleaseDC(dc);
 }
 
+std::int32_t TAnalogClock::MillisToNextChange() {
+    return 1000 - tikora::MillisIntoSecond();
+}
+
 void TAnalogClock::DrawHand(fw::HDC dc, bool draw, int width, fw::COLORREF colour, int length,
                             std::int16_t angle, std::int16_t prevAngle) {
     fw::HPEN pen = fw::CreatePen(fw::PS_SOLID, width, draw ? colour : kBlack);

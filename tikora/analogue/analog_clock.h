@@ -15,6 +15,9 @@ class TAnalogClock : public tikora::TNoIconWindow {
     ~TAnalogClock() override;
 
     void Tick() override;
+    // The hands move only when the second changes: the next second of the
+    // program's clock.
+    std::int32_t MillisToNextChange() override;
 
     // Draw flag true: the hand at its current angle in its colour; false:
     // erased in black at the angle it was last drawn at.

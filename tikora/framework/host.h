@@ -41,6 +41,7 @@ class TimerObject : public QObject {
     explicit TimerObject(Window& owner) : owner_(&owner) {}
     void Detach() { owner_ = nullptr; }
     bool Start(unsigned id, unsigned ms);
+    bool Delay(unsigned id, int ms);
     bool Kill(unsigned id);
     void KillAll();
 
@@ -48,8 +49,12 @@ class TimerObject : public QObject {
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    struct Running {
+        int qt_id = 0;  // 0 while a delayed timer waits to be delayed again
+        bool once = false;
+    };
     Window* owner_;
-    std::map<unsigned, int> qt_ids_;  // window timer id -> Qt timer id
+    std::map<unsigned, Running> timers_;  // by window timer id
 };
 
 // The controls of a dialog window, by id.

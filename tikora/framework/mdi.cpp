@@ -365,6 +365,8 @@ bool MDIFrame::CanClose() {
     return true;
 }
 
+void MDIFrame::ChildChanged(Window&) {}
+
 void MDIFrame::WMCommand(Msg& msg) {
     switch (msg.WParam) {
         case CM_TILECHILDREN:

@@ -26,6 +26,12 @@ class MDIFrame : public Window {
     // The frame may close when every MDI child may.
     bool CanClose() override;
 
+    // Called once a new MDI child stands, and after an MDI child handled a
+    // message that can change what it will show next (a size change, a mouse
+    // button, a command). Does nothing here; a frame that wakes its children
+    // only when they can change arms its timer anew.
+    virtual void ChildChanged(Window& child);
+
   protected:
     bool CreateHost() override;
     // Creates the MDI client and attaches the window list.

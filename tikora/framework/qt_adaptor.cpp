@@ -15,6 +15,10 @@ namespace fw {
 
 namespace {
 
+// Qt's coarse timers may be 5 % off: a few ms for the next step, but up to
+// 50 ms a second ahead, which would show a change a step late.
+constexpr int kCoarseUpTo = 50;
+
 // Window objects waiting for the event loop to delete them.
 std::vector<Window*> doomed;
 bool flush_posted = false;
@@ -136,29 +140,44 @@ bool TimerObject::Start(unsigned id, unsigned ms) {
     Kill(id);
     const int qt_id = startTimer(static_cast<int>(ms), Qt::PreciseTimer);
     if (qt_id == 0) return false;
-    qt_ids_[id] = qt_id;
+    timers_[id] = {qt_id, false};
+    return true;
+}
+
+bool TimerObject::Delay(unsigned id, int ms) {
+    const auto it = timers_.find(id);
+    if (it == timers_.end()) return false;
+    Running& timer = it->second;
+    if (timer.qt_id != 0) killTimer(timer.qt_id);
+    timer = {0, true};
+    if (ms < 0) return true;
+    timer.qt_id = startTimer(ms, ms <= kCoarseUpTo ? Qt::CoarseTimer : Qt::PreciseTimer);
     return true;
 }
 
 bool TimerObject::Kill(unsigned id) {
-    const auto it = qt_ids_.find(id);
-    if (it == qt_ids_.end()) return false;
-    killTimer(it->second);
-    qt_ids_.erase(it);
+    const auto it = timers_.find(id);
+    if (it == timers_.end()) return false;
+    if (it->second.qt_id != 0) killTimer(it->second.qt_id);
+    timers_.erase(it);
     return true;
 }
 
 void TimerObject::KillAll() {
-    for (const auto& [id, qt_id] : qt_ids_) killTimer(qt_id);
-    qt_ids_.clear();
+    for (const auto& [id, timer] : timers_)
+        if (timer.qt_id != 0) killTimer(timer.qt_id);
+    timers_.clear();
 }
 
 void TimerObject::timerEvent(QTimerEvent* event) {
-    for (const auto& [id, qt_id] : qt_ids_) {
-        if (qt_id == event->timerId()) {
-            if (owner_ != nullptr) owner_->SendMessage(WM_TIMER, static_cast<std::uint16_t>(id));
-            return;
+    for (auto& [id, timer] : timers_) {
+        if (timer.qt_id != event->timerId()) continue;
+        if (timer.once) {
+            killTimer(timer.qt_id);
+            timer.qt_id = 0;
         }
+        if (owner_ != nullptr) owner_->SendMessage(WM_TIMER, static_cast<std::uint16_t>(id));
+        return;
     }
 }
 

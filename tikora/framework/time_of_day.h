@@ -25,6 +25,23 @@ class HostClock {
 
 // Reads the program's system clock (DOS 2Ch).
 DosTime GetTime();
+// The same clock to the millisecond: 0 .. 86'399'999 since midnight.
+std::int64_t ClockMillis();
+
+// While one is alive, GetTime and ClockMillis answer the one reading it took
+// when it was made: the frame reads the clock once for all the windows it
+// ticks. A nested one takes a fresh reading and gives the outer one back.
+class HoldTime {
+  public:
+    HoldTime();
+    ~HoldTime();
+    HoldTime(const HoldTime&) = delete;
+    HoldTime& operator=(const HoldTime&) = delete;
+
+  private:
+    bool outer_held_;
+    std::int64_t outer_reading_;
+};
 // Sets the program's system clock (DOS 2Dh); false for a time out of range.
 bool SetTime(const DosTime& time);
 

@@ -11,6 +11,24 @@
 #include "framework/mdi.h"
 
 namespace fw {
+namespace {
+
+// Messages after which a window may show something new at another moment
+// than it would have (a click starts a watch, a dialog's result sets a clock).
+bool ChangesWhatComesNext(unsigned id) {
+    switch (id) {
+        case WM_SIZE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_COMMAND:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 Window::Window(Window* parent, const char* title) : parent_(parent) {
     if (title != nullptr) Attr.Title = title;
@@ -56,6 +74,7 @@ bool Window::Create() {
     SetupWindow();
     if (!IsWindow()) return false;  // set-up may have given up
     ShowCreatedHost();
+    if (MDIFrame* frame = MdiFrameOf(this)) frame->ChildChanged(*this);
     return true;
 }
 
@@ -241,6 +260,11 @@ bool Window::SetTimer(unsigned id, unsigned ms) {
     return host_->timers->Start(id, ms);
 }
 
+bool Window::DelayTimer(unsigned id, int ms) {
+    if (!host_) return false;
+    return host_->timers->Delay(id, ms);
+}
+
 bool Window::KillTimer(unsigned id) {
     if (!host_) return false;
     return host_->timers->Kill(id);
@@ -284,6 +308,8 @@ void Window::Dispatch(Msg& msg) {
         default:
             break;
     }
+    if (ChangesWhatComesNext(msg.Id))
+        if (MDIFrame* frame = MdiFrameOf(this)) frame->ChildChanged(*this);
 }
 
 void Window::HandleSize(Msg& msg) {

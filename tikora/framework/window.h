@@ -102,6 +102,13 @@ class Window {
     // Timer `id` every `ms` milliseconds, delivered as WM_TIMER. False when no
     // timer could be made.
     bool SetTimer(unsigned id, unsigned ms);
+    // The next WM_TIMER of timer `id` comes once, `ms` from now, and then none
+    // until the timer is delayed again or set anew; kNoTimerDue: none until
+    // then. Up to a step of 50 ms ahead it may come a few ms early or late
+    // (a coarse timer), beyond that on the millisecond. False when the
+    // window has no such timer.
+    static constexpr int kNoTimerDue = -1;
+    bool DelayTimer(unsigned id, int ms);
     bool KillTimer(unsigned id);
 
     // The one entry point for every message.

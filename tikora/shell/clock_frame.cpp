@@ -3,8 +3,10 @@
 #include "analogue/analog_clock.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
+#include "framework/time_of_day.h"
 #include "resources/shell_resources.h"
 #include "shell/no_icon_window.h"
+#include "shell/tick_steps.h"
 #include "stopwatch/stopwatch_window.h"
 
 namespace tikora {
@@ -38,9 +40,13 @@ void TClockFrame::GetWindowClass(fw::WindowClass& wc) const {
 void TClockFrame::SetupWindow() {
     fw::MDIFrame::SetupWindow();
     StartTimer(*this);
+    timer_start_ = std::chrono::steady_clock::now();
+    last_step_ = 0;
+    ArmTimer();
 }
 
 void TClockFrame::TickChildren() {
+    const fw::HoldTime one_reading;
     // A copy: a tick may open a modal dialog whose loop changes the children.
     const std::vector<fw::Window*> children = Children();
     for (fw::Window* child : children)
@@ -49,6 +55,35 @@ void TClockFrame::TickChildren() {
 
 void TClockFrame::WMTimer(fw::Msg&) {
     TickChildren();
+    last_step_ = StepAt(MillisSinceTimerStart());
+    ArmTimer();
+}
+
+void TClockFrame::ChildChanged(fw::Window&) {
+    ArmTimer();
+}
+
+void TClockFrame::ArmTimer() {
+    const fw::HoldTime one_reading;
+    std::int32_t earliest = TNoIconWindow::kNoChange;
+    for (fw::Window* child : Children()) {
+        auto* clock = dynamic_cast<TNoIconWindow*>(child);
+        if (clock == nullptr) continue;  // the about box never changes
+        const std::int32_t next = clock->MillisToNextChange();
+        if (next >= 0 && (earliest < 0 || next < earliest)) earliest = next;
+    }
+    if (earliest < 0) {
+        DelayTimer(0, fw::Window::kNoTimerDue);
+        return;
+    }
+    const std::int64_t delay = DelayToStep(MillisSinceTimerStart(), last_step_, earliest);
+    DelayTimer(0, static_cast<int>(delay));
+}
+
+std::int64_t TClockFrame::MillisSinceTimerStart() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 timer_start_)
+        .count();
 }
 
 void TClockFrame::WMDestroy(fw::Msg& msg) {

@@ -2,6 +2,7 @@
 // The application object "UHR", the MDI frame "Tikora" with its menu and its
 // 50 ms timer that ticks every child, and the about box.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -24,8 +25,11 @@ class TClockFrame : public fw::MDIFrame {
 
     void GetWindowClass(fw::WindowClass& wc) const override;
 
-    // Tick on every child object in creation order.
+    // Tick on every child object in creation order, all on one reading of the clock.
     void TickChildren();
+
+    // A child may show something new at another moment: arm the timer anew.
+    void ChildChanged(fw::Window& child) override;
 
     // Menu commands.
     void CmWorldTime();
@@ -46,6 +50,13 @@ class TClockFrame : public fw::MDIFrame {
   private:
     // Hands a new window to the application's make-window operation.
     void Open(fw::Window* window);
+    // Arms the timer for the first step at which a child can change; none
+    // when no child can before an event.
+    void ArmTimer();
+    std::int64_t MillisSinceTimerStart() const;
+
+    std::chrono::steady_clock::time_point timer_start_{};
+    std::int64_t last_step_ = 0;  // the step of the latest tick
 };
 
 class TAboutBox : public fw::Dialog {

@@ -34,6 +34,10 @@ void TNoIconWindow::GetWindowClass(fw::WindowClass& wc) const {
 
 void TNoIconWindow::Tick() {}
 
+std::int32_t TNoIconWindow::MillisToNextChange() {
+    return kNextStep;
+}
+
 void ReadTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
               std::uint16_t& hundredths) {
     const fw::DosTime t = fw::GetTime();
@@ -41,6 +45,10 @@ void ReadTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
     minute = t.Minute;
     second = t.Second;
     hundredths = t.Hundredths;
+}
+
+std::int32_t MillisIntoSecond() {
+    return static_cast<std::int32_t>(fw::ClockMillis() % 1000);
 }
 
 void StartTimer(fw::Window& window) {

@@ -143,6 +143,10 @@ void TStopwatchWindow::Tick() {
     ReleaseDC(dc);
 }
 
+std::int32_t TStopwatchWindow::MillisToNextChange() {
+    return TimeKeeper->MillisToNextUpdate(tikora::MillisIntoSecond()).value_or(kNoChange);
+}
+
 void TStopwatchWindow::WMLButtonDown(fw::Msg& /*msg*/) {
     if (!TimeKeeper->Started) {
         TimeKeeper->Start();

@@ -30,6 +30,9 @@ class TStopwatchWindow : public tikora::TNoIconWindow {
     ~TStopwatchWindow() override;
 
     void Tick() override;
+    // A running, following watch changes at its next recomputation; a
+    // stopped or frozen one only after a click or the keypad.
+    std::int32_t MillisToNextChange() override;
     virtual void DrawAll(fw::HDC dc);
     virtual const char* UnitsText(std::uint16_t value);
     virtual const char* TensText(std::uint16_t value);

@@ -1,5 +1,7 @@
 #include "stopwatch/time_keeper.h"
 
+#include <algorithm>
+
 #include "framework/time_of_day.h"
 
 namespace stopwatch {
@@ -117,6 +119,18 @@ void TTimeKeeper::Show(std::int32_t total) {
     Hour = static_cast<std::uint16_t>(total / 3600);
     Minute = static_cast<std::uint16_t>((total - 3600 * Hour) / 60);
     Second = static_cast<std::uint16_t>(total - 3600 * Hour - 60 * Minute);
+}
+
+std::optional<std::int32_t> TTimeKeeper::MillisToNextUpdate(std::int32_t millis_into_second) const {
+    if (!Running) return std::nullopt;
+    // The window of Update in milliseconds: hundredths within 9 of the start's.
+    const std::int32_t first = 10 * std::max(StartHundredths - 9, 0);
+    const std::int32_t end = 10 * (std::min(StartHundredths + 9, 99) + 1);
+    const std::int32_t now = millis_into_second;
+    const bool inside = now >= first && now < end;
+    if (Updated) return inside ? end - now : 0;
+    if (inside) return 0;
+    return now < first ? first - now : 1000 - now + first;
 }
 
 }  // namespace stopwatch

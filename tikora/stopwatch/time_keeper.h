@@ -3,6 +3,7 @@
 // value. It has no clock of its own; it reads the program's time of day.
 
 #include <cstdint>
+#include <optional>
 
 namespace stopwatch {
 
@@ -31,6 +32,12 @@ class TTimeKeeper {
     virtual void Update();
     virtual void CountUp();
     virtual void CountDown();
+
+    // How long after a reading `millis_into_second` ms into its second Update
+    // next has something to do: recompute at the start of the window around
+    // the start fraction, or, once it has, see a reading outside the window
+    // so that it recomputes again in the next second. None while not running.
+    std::optional<std::int32_t> MillisToNextUpdate(std::int32_t millis_into_second) const;
 
     std::uint16_t Second = 0;
     std::uint16_t Minute = 0;

@@ -349,5 +349,20 @@ TEST_F(AnalogClockTest, HandsMoveWhileTheDialogIsOpen) {
     EXPECT_TRUE(moved);
 }
 
+// The hands change only with the second: the frame need not tick the clock
+// before the program's clock reaches the next one.
+TEST_F(AnalogClockTest, CanChangeNextAtTheNextSecond) {
+    ClockProbe* clock = Open();
+    struct Case {
+        std::int64_t into_second_ms;
+        std::int32_t due_in;
+    };
+    for (const Case c : {Case{0, 1000}, Case{1, 999}, Case{250, 750}, Case{999, 1}}) {
+        time.Set({3, 0, 16, 0});
+        time.AdvanceMillis(c.into_second_ms);
+        EXPECT_EQ(clock->MillisToNextChange(), c.due_in) << c.into_second_ms << " ms in";
+    }
+}
+
 }  // namespace
 }  // namespace analogue

@@ -187,6 +187,21 @@ TEST_F(WindowTest, ClassAttributesAreTakenOncePerName) {
     EXPECT_EQ(fw::testing::ClassRegistrations("Probe"), before == 0 ? 1 : before);
 }
 
+// A delayed timer comes once and then waits to be delayed again.
+TEST_F(WindowTest, DelayedTimerComesOnceOrNotAtAll) {
+    Probe* p = Make();
+    EXPECT_FALSE(p->DelayTimer(0, 10));  // no such timer
+    ASSERT_TRUE(p->SetTimer(0, 20));
+    ASSERT_TRUE(p->DelayTimer(0, Window::kNoTimerDue));
+    fw::testing::ProcessEvents(80);
+    EXPECT_EQ(p->ticks, 0);
+    ASSERT_TRUE(p->DelayTimer(0, 10));
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return p->ticks > 0; }, 1000));
+    fw::testing::ProcessEvents(80);
+    EXPECT_EQ(p->ticks, 1);
+    EXPECT_TRUE(p->KillTimer(0));
+}
+
 TEST_F(WindowTest, TimerDeliversWmTimerFromTheLoopUntilKilled) {
     Probe* p = Make();
     ASSERT_TRUE(p->SetTimer(0, 20));

@@ -32,6 +32,36 @@ class LogClock : public TNoIconWindow {
     std::vector<std::string>& log_;
 };
 
+// A clock that can change only once clicked, and then in `Due` ms.
+class WaitingClock : public LogClock {
+  public:
+    using LogClock::LogClock;
+    std::int32_t MillisToNextChange() override { return clicked_ ? Due : kNoChange; }
+    std::int32_t Due = kNextStep;
+
+  protected:
+    void WMLButtonDown(fw::Msg&) override { clicked_ = true; }
+
+  private:
+    bool clicked_ = false;
+};
+
+// Notes the time each tick reads, and lets the clock run on meanwhile.
+class ReadingClock : public TNoIconWindow {
+  public:
+    ReadingClock(fw::Window* parent, std::vector<fw::DosTime>& readings)
+        : TNoIconWindow(parent, "reading"), readings_(readings) {}
+    void Tick() override {
+        fw::DosTime t;
+        ReadTime(t.Hour, t.Minute, t.Second, t.Hundredths);
+        readings_.push_back(t);
+        scripted.AdvanceMillis(30);
+    }
+
+  private:
+    std::vector<fw::DosTime>& readings_;
+};
+
 class FrameTest : public ::testing::Test {
   protected:
     FrameTest() {
@@ -121,6 +151,43 @@ TEST_F(FrameTest, TheFramesOwnTimerDrivesTheTicks) {
     Open("a");
     fw::testing::ProcessEvents(180);
     EXPECT_GE(log.size(), 2u);
+}
+
+// Nothing to show, nothing to wake for: the about box and a clock that waits
+// for a click leave the frame asleep; the click wakes it at the next step.
+TEST_F(FrameTest, SleepsUntilAChildCanChangeAndWakesWhenAClickChangesThat) {
+    frame->CmAbout();
+    auto* waiting = new WaitingClock(frame, "waiting", log);
+    ASSERT_TRUE(app.MakeWindow(waiting));
+    fw::testing::ProcessEvents(200);
+    EXPECT_TRUE(log.empty());
+    waiting->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return !log.empty(); }, 1000));
+}
+
+// A child that changes every 200 ms is ticked about every 200 ms, not at
+// every one of the 50 ms steps.
+TEST_F(FrameTest, TicksOnlyAtTheStepsWhenAChildIsDue) {
+    auto* waiting = new WaitingClock(frame, "waiting", log);
+    waiting->Due = 200;
+    ASSERT_TRUE(app.MakeWindow(waiting));
+    waiting->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+    fw::testing::ProcessEvents(450);
+    EXPECT_LE(log.size(), 3u);
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return !log.empty(); }, 1000));
+}
+
+TEST_F(FrameTest, EveryChildOfOneTickReadsTheSameTime) {
+    std::vector<fw::DosTime> readings;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.MakeWindow(new ReadingClock(frame, readings)));
+    frame->SendMessage(fw::WM_TIMER);
+    ASSERT_EQ(readings.size(), 3u);
+    EXPECT_EQ(readings[1], readings[0]);
+    EXPECT_EQ(readings[2], readings[0]);
+    frame->SendMessage(fw::WM_TIMER);
+    ASSERT_EQ(readings.size(), 6u);
+    EXPECT_EQ(readings[3].Hundredths, (readings[0].Hundredths + 9) % 100)
+        << "the next tick reads anew";
 }
 
 TEST_F(FrameTest, StopwatchTitlesHaveTwoDigitsUpTo99) {

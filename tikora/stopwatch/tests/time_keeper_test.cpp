@@ -204,4 +204,62 @@ TEST_F(TimeKeeperTest, DirectionChangeKeepsPresetAndStart) {
     EXPECT_EQ(Shown(keeper_), "00:10:06");
 }
 
+// When the frame must tick a running watch: at the start of the window around
+// the start fraction (hundredths within 9) until it has recomputed, then at
+// the window's end, so that it can recompute again a second later.
+TEST(TimeKeeperNextUpdate, AtTheWindowAroundTheStartFractionThenAfterIt) {
+    struct Case {
+        std::uint16_t start_hundredths;
+        bool updated;
+        std::int32_t now_ms;
+        std::int32_t due_in;
+    };
+    const Case cases[] = {
+        {50, false, 100, 310},                         // before the window 41..59: at 410 ms
+        {50, false, 410, 0},                           // inside: at once
+        {50, false, 599, 0},   {50, false, 600, 810},  // past it: the next second's window
+        {50, true, 450, 150},                          // recomputed: once the window has passed
+        {50, true, 600, 0},                            // already outside
+        {3, false, 500, 500},                          // window 0..12 starts with the second
+        {3, true, 20, 110},    {95, false, 0, 860},    // window 86..99
+        {95, true, 900, 100},                          // it ends with the second
+    };
+    for (const Case& c : cases) {
+        TTimeKeeper keeper;
+        keeper.Running = true;
+        keeper.Started = true;
+        keeper.StartHundredths = c.start_hundredths;
+        keeper.Updated = c.updated;
+        EXPECT_EQ(keeper.MillisToNextUpdate(c.now_ms), c.due_in)
+            << "start " << c.start_hundredths << (c.updated ? " updated" : "") << " at "
+            << c.now_ms;
+    }
+}
+
+TEST(TimeKeeperNextUpdate, AStoppedOrFrozenWatchWaitsForAClick) {
+    TTimeKeeper keeper;
+    keeper.Reset();
+    EXPECT_FALSE(keeper.MillisToNextUpdate(0).has_value());
+    keeper.Started = true;  // frozen: started, not running
+    EXPECT_FALSE(keeper.MillisToNextUpdate(500).has_value());
+}
+
+// Ticked only when it asks, at the frame's step at or up to 49 ms after the
+// moment, a watch shows a new second every second.
+TEST_F(TimeKeeperTest, TickedOnlyWhenItAsksItCountsEverySecond) {
+    for (const std::int32_t late : {0, 49}) {
+        StartAt({10, 0, 0, 37});
+        for (int second = 0; second < 5; ++second) {
+            for (int asked = 0; asked < 2; ++asked) {
+                const std::int32_t into = static_cast<std::int32_t>(fw::ClockMillis() % 1000);
+                const std::optional<std::int32_t> due = keeper_.MillisToNextUpdate(into);
+                ASSERT_TRUE(due.has_value());
+                clock_.AdvanceMillis(*due + late);
+                keeper_.Update();
+            }
+            EXPECT_EQ(keeper_.Second, second) << late << " ms late";
+        }
+    }
+}
+
 }  // namespace
