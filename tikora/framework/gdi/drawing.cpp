@@ -33,7 +33,7 @@ bool LineTo(HDC dc, int x, int y) {
         // One pixel wide: Qt's own line, with both ends; Qt draws nothing
         // for a zero-length line, so that one is a point.
         QPainter& p = canvas.painter->On(*target);
-        canvas.painter->UsePen(pen.colour, 1);
+        canvas.painter->UseThinPen(pen.colour);
         if (from == POINT{x, y})
             p.drawPoint(x, y);
         else
@@ -51,23 +51,24 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
     QImage* target = canvas.image;
     if (target == nullptr) return false;
     if (count == 0 || target->isNull()) return true;
-    const QString s = FromAnsi(text, count);
-    const Font& font = *dc->font;
-    // Shaping the text for its exact advance costs as much as drawing it, so
-    // the transparent case (every clock digit) bounds it by the widest glyph.
-    const bool opaque = dc->bk_mode == OPAQUE;
-    const int advance =
-        opaque ? font.metrics.horizontalAdvance(s) : count * font.metrics.maxWidth();
-    const QRect cell(x, y, advance, font.metrics.height());
-
-    ImagePainter& painter = *canvas.painter;
-    QPainter& p = painter.On(*target);
-    if (opaque) p.fillRect(cell, ToColor(dc->bk_colour));
-    painter.UseFont(font);
-    painter.UsePen(dc->text_colour, 1);
-    p.drawText(QPoint(x, y + font.metrics.ascent()), s);
-    Touch(dc, {cell.left() - font.overhang, cell.top() - 1, cell.right() + 1 + font.overhang,
-               cell.bottom() + 2});
+    Font& font = *dc->font;
+    const TextMask& mask = font.masks.Of(font.font, font.metrics, FromAnsi(text, count));
+    const RECT cell{x, y, x + mask.advance, y + font.metrics.height()};
+    if (dc->bk_mode == OPAQUE) {
+        const QRgb fill =
+            qRgb(GetRValue(dc->bk_colour), GetGValue(dc->bk_colour), GetBValue(dc->bk_colour));
+        const QRect area =
+            QRect(x, y, mask.advance, font.metrics.height()).intersected(target->rect());
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            auto* line = reinterpret_cast<QRgb*>(target->scanLine(row));
+            std::fill(line + area.left(), line + area.right() + 1, fill);
+        }
+    }
+    const COLORREF ink = dc->text_colour;
+    PaintTextMask(*target, mask, x, y, qRgb(GetRValue(ink), GetGValue(ink), GetBValue(ink)));
+    Touch(dc, cell);
+    if (!mask.runs.empty())
+        Touch(dc, {x + mask.ink.left, y + mask.ink.top, x + mask.ink.right, y + mask.ink.bottom});
     return true;
 }
 

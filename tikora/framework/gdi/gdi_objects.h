@@ -7,31 +7,27 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
-#include <cstdint>
 
 #include "framework/gdi/gdi.h"
+#include "framework/gdi/text_masks.h"
 
 namespace fw {
 
-class Font;
-
 // The one painter on an image, shared by every context that draws into it
 // (Qt allows one at a time): begun at the first drawing, ended when the last
-// of those contexts goes or the image is replaced. It remembers its pen and
-// font, so a drawing call changes only what differs from the previous one.
+// of those contexts goes or the image is replaced. It remembers its pen, so
+// a drawing call changes only what differs from the previous one. It draws
+// the one-pixel lines; wider ones and text are filled as spans.
 class ImagePainter {
   public:
     QPainter& On(QImage& image);
     void End();
-    // Lines and text both draw with the painter's pen.
-    void UsePen(COLORREF colour, int width);
-    void UseFont(const Font& font);
+    void UseThinPen(COLORREF colour);
 
   private:
     QPainter painter_;
     COLORREF pen_colour_ = 0;
-    int pen_width_ = 0;  // 0: not set since the painter began
-    std::uint64_t font_serial_ = 0;
+    bool pen_set_ = false;  // since the painter began
 };
 
 struct Surface::Impl {
@@ -58,22 +54,17 @@ class Pen : public Selectable {
     COLORREF colour = 0;
 };
 
-// A number no other font has had, so a painter can tell fonts apart even
-// when a new one takes a deleted one's address.
-std::uint64_t NextFontSerial();
-
 class Font : public Selectable {
   public:
     explicit Font(const QFont& f)
-        : serial(NextFontSerial()),
-          font(f),
+        : font(f),
           metrics(f),
           overhang(std::max(-metrics.minLeftBearing(), 0) +
                    std::max(-metrics.minRightBearing(), 0) + 1) {}
-    std::uint64_t serial;
     QFont font;
     QFontMetrics metrics;  // measured once: every TextOut needs them
     int overhang;          // how far glyphs may reach beyond their advance
+    TextMasks masks;       // the texts drawn in this font so far
 };
 
 class Bitmap : public Selectable {

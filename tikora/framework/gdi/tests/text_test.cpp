@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -68,6 +69,46 @@ INSTANTIATE_TEST_SUITE_P(Digits, RedrawTextInBlack,
                              return info.param == std::string(":") ? std::string("colon")
                                                                    : std::string("t") + info.param;
                          });
+
+// The pixels of a text are Qt's own aliased drawing of it, wherever it stands,
+// partly outside the surface included, and on an opaque background.
+TEST_F(TextTest, DrawsWhatQtDrawsAnywhere) {
+    struct Case {
+        const char* text;
+        int x, y;
+        int mode;
+    };
+    const Case cases[] = {{"7", 3, 4, TRANSPARENT},     {"7", 40, 12, TRANSPARENT},
+                          {"0", -6, -9, TRANSPARENT},   {"0", 52, 30, TRANSPARENT},
+                          {"12:59", 1, 2, TRANSPARENT}, {"Ortszeit", -3, 9, OPAQUE}};
+    for (const Case& c : cases) {
+        surface.Fill(0);
+        SetBkMode(dc, c.mode);
+        SetBkColor(dc, RGB(0, 0, 128));
+        Text(RGB(0, 255, 0), c.x, c.y, c.text);
+        QImage expected(surface.Width(), surface.Height(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        {
+            QPainter painter(&expected);
+            const QFont qfont = QFontOf(font);
+            const QFontMetrics metrics(qfont);
+            const QString text = QString::fromLatin1(c.text);
+            if (c.mode == OPAQUE)
+                painter.fillRect(c.x, c.y, metrics.horizontalAdvance(text), metrics.height(),
+                                 QColor(0, 0, 128));
+            painter.setFont(qfont);
+            painter.setPen(QColor(0, 255, 0));
+            painter.drawText(QPoint(c.x, c.y + metrics.ascent()), text);
+        }
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x) {
+                const QRgb p = expected.pixel(x, y);
+                ASSERT_EQ(surface.Pixel(x, y), RGB(qRed(p), qGreen(p), qBlue(p)))
+                    << '"' << c.text << "\" at " << c.x << "," << c.y << ": pixel " << x << ","
+                    << y;
+            }
+    }
+}
 
 TEST_F(TextTest, OnlyTwoColoursAppear) {
     SetBkMode(dc, TRANSPARENT);

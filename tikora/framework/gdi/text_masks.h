@@ -1,0 +1,41 @@
+#pragma once
+// What a text lights in a font, taken once from Qt's own aliased drawing of
+// it and kept with the font: drawing the text again is a few row fills, with
+// the very pixels Qt would draw (aliased glyphs at whole-pixel positions look
+// the same wherever they stand). Framework-internal.
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/gdi/types.h"
+
+namespace fw {
+
+struct TextMask {
+    struct Run {
+        int y;      // from the top of the cell
+        int first;  // from the left of the cell, both ends lit
+        int last;
+    };
+    int advance = 0;  // width of the text's cell
+    RECT ink{};       // bounds of the lit pixels, from the cell's top-left corner
+    std::vector<Run> runs;
+};
+
+class TextMasks {
+  public:
+    // The mask of `text` in `font`, made on first use.
+    const TextMask& Of(const QFont& font, const QFontMetrics& metrics, const QString& text);
+
+  private:
+    std::unordered_map<QString, TextMask> masks_;
+};
+
+// Lights the mask's pixels with `colour`, its cell's top-left corner at (x, y);
+// clipped to the image (Format_RGB32).
+void PaintTextMask(QImage& image, const TextMask& mask, int x, int y, QRgb colour);
+
+}  // namespace fw
