@@ -128,9 +128,16 @@ std::optional<std::int32_t> TTimeKeeper::MillisToNextUpdate(std::int32_t millis_
     const std::int32_t end = 10 * (std::min(StartHundredths + 9, 99) + 1);
     const std::int32_t now = millis_into_second;
     const bool inside = now >= first && now < end;
-    if (Updated) return inside ? end - now : 0;
-    if (inside) return 0;
-    return now < first ? first - now : 1000 - now + first;
+    if (!Updated) {
+        if (inside) return 0;
+        return now < first ? first - now : 1000 - now + first;
+    }
+    if (!inside) return 0;
+    // Any reading between the window's end and the next window's start will
+    // do. The next second boundary is the one every other clock wakes for,
+    // if the frame's tick (up to a step later) still comes before the window.
+    if (first >= kTickLateness) return 1000 - now;
+    return end - now;
 }
 
 }  // namespace stopwatch

@@ -205,8 +205,10 @@ TEST_F(TimeKeeperTest, DirectionChangeKeepsPresetAndStart) {
 }
 
 // When the frame must tick a running watch: at the start of the window around
-// the start fraction (hundredths within 9) until it has recomputed, then at
-// the window's end, so that it can recompute again a second later.
+// the start fraction (hundredths within 9) until it has recomputed, then once
+// outside it, so that it can recompute again a second later: at the next
+// second, with the other clocks, where a tick up to 50 ms late still comes
+// before the window, else as the window ends.
 TEST(TimeKeeperNextUpdate, AtTheWindowAroundTheStartFractionThenAfterIt) {
     struct Case {
         std::uint16_t start_hundredths;
@@ -215,14 +217,18 @@ TEST(TimeKeeperNextUpdate, AtTheWindowAroundTheStartFractionThenAfterIt) {
         std::int32_t due_in;
     };
     const Case cases[] = {
-        {50, false, 100, 310},                         // before the window 41..59: at 410 ms
-        {50, false, 410, 0},                           // inside: at once
-        {50, false, 599, 0},   {50, false, 600, 810},  // past it: the next second's window
-        {50, true, 450, 150},                          // recomputed: once the window has passed
-        {50, true, 600, 0},                            // already outside
-        {3, false, 500, 500},                          // window 0..12 starts with the second
-        {3, true, 20, 110},    {95, false, 0, 860},    // window 86..99
-        {95, true, 900, 100},                          // it ends with the second
+        {50, false, 100, 310},  // before the window 41..59: at 410 ms
+        {50, false, 410, 0},    // inside: at once
+        {50, false, 599, 0},    // still inside
+        {50, false, 600, 810},  // past it: the next second's window
+        {50, true, 450, 550},   // recomputed: at the next second
+        {50, true, 600, 0},     // already outside
+        {14, true, 100, 900},   // window 5..23: a tick at 0-49 ms comes before it
+        {13, true, 100, 130},   // window 4..22: as it ends
+        {3, false, 500, 500},   // window 0..12 starts with the second
+        {3, true, 20, 110},     // it ends at 130 ms
+        {95, false, 0, 860},    // window 86..99
+        {95, true, 900, 100},   // it ends with the second
     };
     for (const Case& c : cases) {
         TTimeKeeper keeper;
@@ -247,19 +253,21 @@ TEST(TimeKeeperNextUpdate, AStoppedOrFrozenWatchWaitsForAClick) {
 // Ticked only when it asks, at the frame's step at or up to 49 ms after the
 // moment, a watch shows a new second every second.
 TEST_F(TimeKeeperTest, TickedOnlyWhenItAsksItCountsEverySecond) {
-    for (const std::int32_t late : {0, 49}) {
-        StartAt({10, 0, 0, 37});
-        for (int second = 0; second < 5; ++second) {
-            for (int asked = 0; asked < 2; ++asked) {
-                const std::int32_t into = static_cast<std::int32_t>(fw::ClockMillis() % 1000);
-                const std::optional<std::int32_t> due = keeper_.MillisToNextUpdate(into);
-                ASSERT_TRUE(due.has_value());
-                clock_.AdvanceMillis(*due + late);
-                keeper_.Update();
+    for (const std::uint16_t start : {3, 13, 14, 37, 95})
+        for (const std::int32_t late : {0, 49}) {
+            ASSERT_NO_FATAL_FAILURE(StartAt({10, 0, 0, start}));
+            for (int second = 0; second < 5; ++second) {
+                for (int asked = 0; asked < 2; ++asked) {
+                    const std::int32_t into = static_cast<std::int32_t>(fw::ClockMillis() % 1000);
+                    const std::optional<std::int32_t> due = keeper_.MillisToNextUpdate(into);
+                    ASSERT_TRUE(due.has_value());
+                    clock_.AdvanceMillis(*due + late);
+                    keeper_.Update();
+                }
+                EXPECT_EQ(keeper_.Second, second)
+                    << "start " << start << ", " << late << " ms late";
             }
-            EXPECT_EQ(keeper_.Second, second) << late << " ms late";
         }
-    }
 }
 
 }  // namespace
