@@ -1,0 +1,47 @@
+// The program as a user leaves it on the desktop, for measuring what it costs
+// while it only shows the time: the frame with no clock, with analogue
+// clocks, or with running stopwatches started a tenth of a second apart (as
+// clicks would start them). Prints "ready" once the scene stands, then runs
+// the frame's event loop for the given number of seconds.
+// Usage: tikora_idle_scene none|analogue|stopwatches [count] [seconds]
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "framework/application.h"
+#include "framework/test_hooks.h"
+#include "resources/shell_resources.h"
+#include "shell/clock_frame.h"
+
+int main(int argc, char** argv) {
+    const std::string_view scene = argc > 1 ? argv[1] : "";
+    const int count = argc > 2 ? std::atoi(argv[2]) : 1;
+    const int seconds = argc > 3 ? std::atoi(argv[3]) : 60;
+    if (scene != "none" && scene != "analogue" && scene != "stopwatches") {
+        std::fputs("usage: tikora_idle_scene none|analogue|stopwatches [count] [seconds]\n",
+                   stderr);
+        return 2;
+    }
+    fw::Application::SetCommandLine(argc, argv);
+    tikora::TClockApp app("UHR");
+    app.InitMainWindow();
+    auto* frame = dynamic_cast<tikora::TClockFrame*>(app.MainWindow);
+    if (frame == nullptr || app.MakeWindow(frame) == nullptr) return 1;
+    frame->Show(fw::SW_SHOWNORMAL);
+    for (int i = 0; i < count && scene != "none"; ++i) {
+        if (scene == "analogue") {
+            frame->CmWorldTime();
+        } else {
+            frame->CmStopwatch();
+            fw::testing::ProcessEvents(100);
+            frame->MDIChildren().back()->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+        }
+    }
+    if (scene == "stopwatches") frame->TileChildren();
+    fw::testing::ProcessEvents(1500);  // every window has drawn what it shows
+    std::puts("ready");
+    std::fflush(stdout);
+    fw::testing::ProcessEvents(seconds * 1000);
+    return 0;
+}
