@@ -12,12 +12,12 @@
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto dos = dos::StartFromHost(argc, argv, error);
+    const auto dos = console::dos::StartFromHost(argc, argv, error);
     if (!dos) {
         std::fprintf(stderr, "install: %s\n", error.c_str());
         return 3;
     }
-    dos::UseDos use_dos(*dos);
+    console::dos::UseDos use_dos(*dos);
 
     auto opened = console::terminal::Open();
     if (!opened.session) {

@@ -13,12 +13,12 @@ bool check_target_path(std::string& text) {
     const auto first = static_cast<std::uint8_t>(text.empty() ? 0 : text[0]);
     const auto drive = static_cast<std::uint8_t>(first - 'A');
     if (drive < 2) return false;
-    dos::Dos& dos = dos::Active();
+    console::dos::Dos& dos = console::dos::Active();
     dos.SetDrive(drive);
     if (dos.GetDrive() != drive) return false;
     // Only the last level: an existing directory fails here and is entered below.
     dos.MkDir(text);
-    return dos.ChDir(text) == dos::Error::None;
+    return dos.ChDir(text) == console::dos::Error::None;
 }
 
 }  // namespace flow

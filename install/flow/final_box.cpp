@@ -16,14 +16,14 @@ namespace {
 
 constexpr int kClockWidth = 10;  // " HH:MM:SS "; the trailing blank is cut by the field
 
-std::string clock_text(const dos::TimeOfDay& time) {
+std::string clock_text(const console::dos::TimeOfDay& time) {
     char text[16];
     std::snprintf(text, sizeof text, " %02d:%02d:%02d", time.hour, time.minute, time.second);
     return text;
 }
 
 // Until a key is waiting or the clock reaches its next second.
-void wait_for_key_or_next_second(const dos::TimeOfDay& now) {
+void wait_for_key_or_next_second(const console::dos::TimeOfDay& now) {
     const int left_ms = std::max(1, (100 - now.hundredths) * 10);
     // Stand-in until the console can wait for a key or a deadline.
     console::Console& con = console::Active();
@@ -61,7 +61,7 @@ void final_box(std::string_view text) {
 
     std::string shown;
     for (;;) {
-        const dos::TimeOfDay now = dos::Active().GetTime();
+        const console::dos::TimeOfDay now = console::dos::Active().GetTime();
         if (const std::string time = clock_text(now); time != shown) {
             con.GotoXY(column, row);
             con.CPuts(time);

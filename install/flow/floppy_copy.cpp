@@ -27,11 +27,11 @@ bool same_name(std::string_view a, std::string_view b) {
 // Opens `source` with no one else allowed in, creates `target` as a plain
 // archive file and copies the whole source into it.
 bool copy_one(std::string_view source, std::string_view target, std::uint8_t target_drive_number) {
-    dos::Dos& dos = dos::Active();
-    const auto from = dos.Open(source, dos::open_mode::kRead | dos::open_mode::kDenyAll);
+    console::dos::Dos& dos = console::dos::Active();
+    const auto from = dos.Open(source, console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
     if (!from) return false;
     dos.SetDrive(target_drive_number);
-    const auto to = dos.Create(target, dos::attr::kArchive);
+    const auto to = dos.Create(target, console::dos::attr::kArchive);
     if (!to) {
         dos.Close(*from);
         return false;
@@ -39,7 +39,7 @@ bool copy_one(std::string_view source, std::string_view target, std::uint8_t tar
     const auto length = dos.Length(*from);
     bool copied = length && copy_file(*from, *to, *length);
     // A target that cannot be closed may not hold every byte.
-    copied = dos.Close(*to) == dos::Error::None && copied;
+    copied = dos.Close(*to) == console::dos::Error::None && copied;
     dos.Close(*from);
     return copied;
 }
@@ -50,7 +50,7 @@ bool copy_driver_file() {
     textui::ask_path(" Bitte geben Sie das Ziellaufwerk und -pfad ein:", target_path,
                      target_path_length, check_target_path);
     target_drive = static_cast<std::uint8_t>(target_path[0] - 'A');
-    dos::Dos& dos = dos::Active();
+    console::dos::Dos& dos = console::dos::Active();
     dos.SetDrive(source_drive);
     const bool copied = copy_one(driver_file, driver_file, target_drive);
     dos.SetDrive(target_drive);
@@ -59,16 +59,16 @@ bool copy_driver_file() {
 
 bool copy_windows_files() {
     const std::string source = std::string(1, static_cast<char>('A' + source_drive)) + ":";
-    dos::Dos& dos = dos::Active();
-    dos::FindData found;
+    console::dos::Dos& dos = console::dos::Active();
+    console::dos::FindData found;
     // Read-only, hidden, system and archive files; no directories, no label.
     constexpr std::uint8_t mask = 0x27;
-    dos::Error searched = dos.FindFirst(source + "*.*", mask, found);
-    for (; searched == dos::Error::None; searched = dos.FindNext(found)) {
+    console::dos::Error searched = dos.FindFirst(source + "*.*", mask, found);
+    for (; searched == console::dos::Error::None; searched = dos.FindNext(found)) {
         if (same_name(found.name, driver_file) || same_name(found.name, installer_file)) continue;
         if (!copy_one(source + found.name, found.name, target_drive)) return false;
     }
-    return searched == dos::Error::NoMoreFiles || searched == dos::Error::FileNotFound;
+    return searched == console::dos::Error::NoMoreFiles || searched == console::dos::Error::FileNotFound;
 }
 
 }  // namespace flow

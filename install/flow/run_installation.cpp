@@ -8,10 +8,13 @@
 #include "console/cp437.h"
 #include "console/dos/dos.h"
 #include "flow/command_word.h"
-#include "flow/driver_line_standin.h"
+#include "flow/driver_line.h"
+#include "flow/driver_options.h"
 #include "flow/final_box.h"
 #include "flow/floppy_copy.h"
 #include "flow/installation_state.h"
+#include "flow/receiver_test.h"
+#include "flow/startup_file.h"
 #include "textui/box.h"
 #include "textui/cursor.h"
 #include "textui/device_error.h"
@@ -61,7 +64,7 @@ void end_screen() {
 }
 
 installation_end install_driver() {
-    source_drive = dos::Active().GetDrive();
+    source_drive = console::dos::Active().GetDrive();
     if (source_drive > 1) textui::fatal_error("... Installation nur von einem Diskettenlaufwerk!");
     if (!copy_driver_file())
         textui::fatal_error("... konnte Verzeichnis oder Treiber nicht finden bzw. erstellen!");
@@ -93,7 +96,7 @@ installation_end install_driver() {
 }  // namespace
 
 installation_end run_installation() {
-    textui::install_device_error_handler(dos::Active());
+    textui::install_device_error_handler(console::dos::Active());
     textui::set_cursor(2);
     textui::set_cursor(0);
     textui::show_title(u8" Installation tempolino für DCF77"_cp437);

@@ -29,8 +29,8 @@ class InstallationTest : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "installation-test-XXXXXX").string();
         base_ = mkdtemp(pattern.data());
         for (const char* dir : {"A", "C"}) fs::create_directories(base_ / dir);
-        machine_.drives[0] = dos::Drive{base_ / "A", "", false, std::nullopt};
-        machine_.drives[2] = dos::Drive{base_ / "C", "", false, std::nullopt};
+        machine_.drives[0] = console::dos::Drive{base_ / "A", "", false, std::nullopt};
+        machine_.drives[2] = console::dos::Drive{base_ / "C", "", false, std::nullopt};
         machine_.current_drive = 0;
         reset_installation_state();
         textui::forget_cursor_shape();
@@ -41,7 +41,7 @@ class InstallationTest : public ::testing::Test {
         fs::remove_all(base_);
     }
 
-    dos::Dos& dos() {
+    console::dos::Dos& dos() {
         if (!dos_) {
             std::tm start{};
             start.tm_year = 126;
@@ -53,10 +53,10 @@ class InstallationTest : public ::testing::Test {
             start.tm_isdst = -1;
             const auto base = std::chrono::system_clock::from_time_t(std::mktime(&start)) +
                               std::chrono::milliseconds(300);
-            dos_ = std::make_unique<dos::Dos>(machine_, &runner_, [this, base] {
+            dos_ = std::make_unique<console::dos::Dos>(machine_, &runner_, [this, base] {
                 return base + std::chrono::milliseconds(pc.keyboard.Elapsed());
             });
-            use_ = std::make_unique<dos::UseDos>(*dos_);
+            use_ = std::make_unique<console::dos::UseDos>(*dos_);
         }
         return *dos_;
     }
@@ -77,13 +77,13 @@ class InstallationTest : public ::testing::Test {
     fs::path C() const { return base_ / "C"; }
 
     console::fake::Machine pc;
-    dos::Machine machine_;
-    dos::ScriptedRunner runner_;
+    console::dos::Machine machine_;
+    console::dos::ScriptedRunner runner_;
 
   private:
     fs::path base_;
-    std::unique_ptr<dos::Dos> dos_;
-    std::unique_ptr<dos::UseDos> use_;
+    std::unique_ptr<console::dos::Dos> dos_;
+    std::unique_ptr<console::dos::UseDos> use_;
 };
 
 }  // namespace flow::testing
