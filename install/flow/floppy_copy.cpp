@@ -28,7 +28,8 @@ bool same_name(std::string_view a, std::string_view b) {
 // archive file and copies the whole source into it.
 bool copy_one(std::string_view source, std::string_view target, std::uint8_t target_drive_number) {
     console::dos::Dos& dos = console::dos::Active();
-    const auto from = dos.Open(source, console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
+    const auto from =
+        dos.Open(source, console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
     if (!from) return false;
     dos.SetDrive(target_drive_number);
     const auto to = dos.Create(target, console::dos::attr::kArchive);
@@ -68,7 +69,8 @@ bool copy_windows_files() {
         if (same_name(found.name, driver_file) || same_name(found.name, installer_file)) continue;
         if (!copy_one(source + found.name, found.name, target_drive)) return false;
     }
-    return searched == console::dos::Error::NoMoreFiles || searched == console::dos::Error::FileNotFound;
+    return searched == console::dos::Error::NoMoreFiles ||
+           searched == console::dos::Error::FileNotFound;
 }
 
 }  // namespace flow

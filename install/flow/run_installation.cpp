@@ -72,8 +72,8 @@ installation_end install_driver() {
             u8" Sollen die Demonstrationsprogramme für Windows kopiert werden?"_cp437, true))
         copy_windows_files_with_messages();
     if (!test_receiver() &&
-        !textui::ask_yes_no(
-            " Wollen Sie die Installation trotz fehlender Verbindung fortsetzen?", true))
+        !textui::ask_yes_no(" Wollen Sie die Installation trotz fehlender Verbindung fortsetzen?",
+                            true))
         return installation_end::stopped;
     install_type = static_cast<std::uint8_t>(textui::choose_from_menu(
         0, 3, " Standardinstallation\n Individuelle Installation\n",

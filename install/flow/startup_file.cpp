@@ -26,7 +26,8 @@ bool enter_root_of_c(console::dos::Dos& dos) {
 // AUTOEXEC.ALT as a complete copy of AUTOEXEC.BAT, which nobody else may
 // open meanwhile.
 bool make_backup(console::dos::Dos& dos) {
-    const auto source = dos.Open(kStartupFile, console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
+    const auto source =
+        dos.Open(kStartupFile, console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
     if (!source) return false;
     const auto target = dos.Create(kBackupFile, console::dos::attr::kArchive);
     if (!target) {
@@ -65,7 +66,8 @@ bool replace_startup_file(console::dos::Dos& dos, const startup_pieces& pieces) 
         if (!written) break;
     }
     written = (*stream)->Close() && written;
-    if (written && dos.ReplaceFile(kNewFile, kStartupFile) == console::dos::Error::None) return true;
+    if (written && dos.ReplaceFile(kNewFile, kStartupFile) == console::dos::Error::None)
+        return true;
     dos.Unlink(kNewFile);
     return false;
 }

@@ -28,9 +28,11 @@ TEST(FinalBoxLayout, CentresTheTextWithTheClockBelow) {
         // A lone LF or CR is a column of its own, not a line break.
         {"12345678901\n", final_box_layout{{33, 11, 48, 14}, 1}},
         // 21 lines and the clock reach row 24; one line more does not fit.
-        {"a\n\rb\n\rc\n\rd\n\re\n\rf\n\rg\n\rh\n\ri\n\rj\n\rk\n\rl\n\rm\n\rn\n\ro\n\rp\n\rq\n\rr\n\rs\n\rt",
+        {"a\n\rb\n\rc\n\rd\n\re\n\rf\n\rg\n\rh\n\ri\n\rj\n\rk\n\rl\n\rm\n\rn\n\ro\n\rp\n\rq\n\rr\n"
+         "\rs\n\rt",
          final_box_layout{{34, 2, 47, 24}, 0}},
-        {"a\n\rb\n\rc\n\rd\n\re\n\rf\n\rg\n\rh\n\ri\n\rj\n\rk\n\rl\n\rm\n\rn\n\ro\n\rp\n\rq\n\rr\n\rs\n\rt\n\ru",
+        {"a\n\rb\n\rc\n\rd\n\re\n\rf\n\rg\n\rh\n\ri\n\rj\n\rk\n\rl\n\rm\n\rn\n\ro\n\rp\n\rq\n\rr\n"
+         "\rs\n\rt\n\ru",
          std::nullopt},
         // The widest text that fits leaves one column on the left.
         {std::string(76, 'w'), final_box_layout{{1, 11, 80, 14}, 33}},

@@ -61,6 +61,12 @@ class InstallationTest : public ::testing::Test {
         return *dos_;
     }
 
+    // The PC started afresh from machine_ (drives, current directories).
+    void restart() {
+        use_.reset();
+        dos_.reset();
+    }
+
     static void put(const fs::path& file, const std::string& content) {
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
