@@ -25,36 +25,23 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/pulse_reader.h"
-#include "receiver_simulator/dcf77_code.h"
+#include "receiver_simulator/mark_byte.h"
 
 namespace {
 
-using namespace std::chrono;
-
-enum class Mode { Pulses, Dcf77, Silent };
-
 constexpr const char* kUsage = "usage: receiver_simulator [--dcf77 | --silent]\n";
-
-// The byte for the mark at `second`; none in second 59 of the DCF77 code.
-int MarkByte(Mode mode, sys_seconds second) {
-    if (mode == Mode::Pulses) return driver::kShortMarkByte;
-    const auto minute = floor<minutes>(second);
-    const auto in_minute = static_cast<std::size_t>((second - minute).count());
-    if (in_minute == 59) return -1;
-    return pc::Dcf77Code(minute)[in_minute] ? driver::kLongMarkByte : driver::kShortMarkByte;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Mode mode = Mode::Pulses;
+    using namespace std::chrono;
+    pc::Signal signal = pc::Signal::Pulses;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--dcf77" && mode == Mode::Pulses) {
-            mode = Mode::Dcf77;
-        } else if (arg == "--silent" && mode == Mode::Pulses) {
-            mode = Mode::Silent;
+        if (arg == "--dcf77" && signal == pc::Signal::Pulses) {
+            signal = pc::Signal::Dcf77;
+        } else if (arg == "--silent" && signal == pc::Signal::Pulses) {
+            signal = pc::Signal::Silent;
         } else {
             std::fprintf(stderr, "receiver_simulator: \"%s\" is not understood\n%s", argv[i],
                          kUsage);
@@ -96,14 +83,12 @@ int main(int argc, char** argv) {
         const auto wait = ceil<nanoseconds>(next - now);
         const timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
                                static_cast<long>(wait.count() % 1'000'000'000)};
-        const int signal = sigtimedwait(&stop, nullptr, &timeout);
-        if (signal == SIGTERM || signal == SIGINT) return 0;
-        if (signal < 0 && errno != EAGAIN) continue;  // interrupted: wait again
-        if (mode == Mode::Silent) continue;
-        const int byte = MarkByte(mode, next);
-        if (byte < 0) continue;
+        const int stopped = sigtimedwait(&stop, nullptr, &timeout);
+        if (stopped == SIGTERM || stopped == SIGINT) return 0;
+        if (stopped < 0 && errno != EAGAIN) continue;  // interrupted: wait again
+        const auto byte = pc::MarkByte(signal, next);
+        if (!byte) continue;
         tcflush(slave, TCIFLUSH);
-        const auto value = static_cast<std::uint8_t>(byte);
-        [[maybe_unused]] const auto sent = write(master, &value, 1);  // full: the mark is lost
+        [[maybe_unused]] const auto sent = write(master, &*byte, 1);  // full: the mark is lost
     }
 }
