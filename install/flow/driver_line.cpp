@@ -6,6 +6,8 @@
 
 namespace flow {
 
+namespace dos = console::dos;
+
 namespace {
 
 // Written into AUTOEXEC.BAT, never used when the installer runs the driver.

@@ -14,6 +14,8 @@
 
 namespace flow {
 
+namespace dos = console::dos;
+
 char port_digit = '1';
 
 namespace {

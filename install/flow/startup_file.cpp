@@ -10,6 +10,8 @@
 
 namespace flow {
 
+namespace dos = console::dos;
+
 namespace {
 
 constexpr std::string_view kStartupFile = "AUTOEXEC.BAT";

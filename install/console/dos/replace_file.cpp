@@ -5,7 +5,7 @@
 
 #include "console/dos/internal.h"
 
-namespace dos {
+namespace console::dos {
 
 namespace {
 
@@ -51,4 +51,4 @@ Error Dos::ReplaceFile(std::string_view from, std::string_view to) {
     return Error::None;
 }
 
-}  // namespace dos
+}  // namespace console::dos

@@ -14,6 +14,7 @@ namespace flow {
 namespace {
 
 namespace fs = std::filesystem;
+namespace dos = console::dos;
 
 namespace key = console::key;
 

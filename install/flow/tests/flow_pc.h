@@ -18,6 +18,7 @@
 namespace flow::test {
 
 namespace fs = std::filesystem;
+namespace dos = console::dos;
 
 class FlowPc : public textui::check::caller_test {
   protected:

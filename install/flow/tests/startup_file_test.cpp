@@ -17,6 +17,7 @@ namespace flow {
 namespace {
 
 namespace fs = std::filesystem;
+namespace dos = console::dos;
 
 const std::string kLine = "@LH C:\\TEMPOLI\\ZTRD.COM COM1 /U";
 const std::string kMarker = "@REM --- tempolino Installation ---";

@@ -11,6 +11,7 @@ namespace flow {
 namespace {
 
 namespace fs = std::filesystem;
+namespace dos = console::dos;
 
 namespace key = console::key;
 using dos::ExitStatus;

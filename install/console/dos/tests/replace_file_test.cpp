@@ -1,6 +1,6 @@
 #include "dos_fixture.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 TEST_F(DosTest, ReplaceFilePutsTheNewFileInTheOldOnesPlace) {
@@ -70,4 +70,4 @@ TEST_F(DosTest, ReplaceFileOnAWriteProtectedDiskIsACriticalError) {
 }
 
 }  // namespace
-}  // namespace dos
+}  // namespace console::dos
