@@ -6,8 +6,6 @@
 
 namespace flow {
 
-namespace dos = console::dos;
-
 namespace {
 
 // Written into AUTOEXEC.BAT, never used when the installer runs the driver.
@@ -38,7 +36,7 @@ std::string build_driver_line(std::string_view target_path, char port_digit,
 }
 
 void run_driver_now(std::string_view driver_line) {
-    dos::Dos& dos = dos::Active();
+    console::dos::Dos& dos = console::dos::Active();
     const auto comspec = dos.GetEnv("COMSPEC");
     if (!comspec) return;
     const std::string command(driver_line.substr(std::min(kLoadHigh.size(), driver_line.size())));

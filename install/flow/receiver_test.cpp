@@ -14,8 +14,6 @@
 
 namespace flow {
 
-namespace dos = console::dos;
-
 char port_digit = '1';
 
 namespace {
@@ -27,16 +25,16 @@ constexpr std::string_view kPortList = "COM1:\nCOM2:\nCOM3:\nCOM4:\nCOM5:\nCOM6:
 constexpr std::size_t kPortEntry = 6;
 constexpr std::uint8_t kEsc = 27;
 
-int serial_ports(dos::Dos& dos) {
+int serial_ports(console::dos::Dos& dos) {
     return (dos.EquipmentWord() >> 9) & 7;
 }
 
 enum class driver_answer { answered, silent, not_started };
 
 // ZTRD.COM from the current directory, no PATH search, in its test run.
-driver_answer run_test_driver(dos::Dos& dos) {
+driver_answer run_test_driver(console::dos::Dos& dos) {
     const std::string tail = std::string(" COM") + port_digit + " /N";
-    if (dos.Exec("ZTRD.COM", tail) != dos::Error::None) return driver_answer::not_started;
+    if (dos.Exec("ZTRD.COM", tail) != console::dos::Error::None) return driver_answer::not_started;
     // Termination type and exit code both 0; Ctrl-C, a critical error or a
     // resident end count as no answer.
     return dos.GetReturnCode() == 0 ? driver_answer::answered : driver_answer::silent;
@@ -45,7 +43,7 @@ driver_answer run_test_driver(dos::Dos& dos) {
 }  // namespace
 
 bool test_receiver() {
-    dos::Dos& dos = dos::Active();
+    console::dos::Dos& dos = console::dos::Active();
     const int ports = serial_ports(dos);
     if (ports == 0) {
         textui::message_box(" Keine serielle Schnittstelle im System gefunden!\a");

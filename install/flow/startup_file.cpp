@@ -10,8 +10,6 @@
 
 namespace flow {
 
-namespace dos = console::dos;
-
 namespace {
 
 constexpr std::string_view kStartupFile = "AUTOEXEC.BAT";
@@ -20,17 +18,18 @@ constexpr std::string_view kBackupFile = "AUTOEXEC.ALT";
 constexpr std::string_view kNewFile = "AUTOEXEC.$$$";
 constexpr std::uint8_t kDriveC = 2;
 
-bool enter_root_of_c(dos::Dos& dos) {
+bool enter_root_of_c(console::dos::Dos& dos) {
     dos.SetDrive(kDriveC);
-    return dos.GetDrive() == kDriveC && dos.ChDir("\\") == dos::Error::None;
+    return dos.GetDrive() == kDriveC && dos.ChDir("\\") == console::dos::Error::None;
 }
 
 // AUTOEXEC.ALT as a complete copy of AUTOEXEC.BAT, which nobody else may
 // open meanwhile.
-bool make_backup(dos::Dos& dos) {
-    const auto source = dos.Open(kStartupFile, dos::open_mode::kRead | dos::open_mode::kDenyAll);
+bool make_backup(console::dos::Dos& dos) {
+    const auto source =
+        dos.Open(kStartupFile, console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
     if (!source) return false;
-    const auto target = dos.Create(kBackupFile, dos::attr::kArchive);
+    const auto target = dos.Create(kBackupFile, console::dos::attr::kArchive);
     if (!target) {
         dos.Close(*source);
         return false;
@@ -38,13 +37,13 @@ bool make_backup(dos::Dos& dos) {
     const auto length = dos.Length(*source);
     const bool copied = length && copy_file(*source, *target, *length);
     dos.Close(*source);
-    const bool closed = dos.Close(*target) == dos::Error::None;
+    const bool closed = dos.Close(*target) == console::dos::Error::None;
     return copied && closed;
 }
 
 // The backup's pieces; nothing when it cannot be read to its end, since a
 // start-up file cut short must never take the old one's place.
-std::optional<startup_pieces> read_backup(dos::Dos& dos) {
+std::optional<startup_pieces> read_backup(console::dos::Dos& dos) {
     auto stream = dos.OpenText(kBackupFile, "rt");
     if (!stream) return std::nullopt;
     startup_pieces pieces;
@@ -58,7 +57,7 @@ std::optional<startup_pieces> read_backup(dos::Dos& dos) {
 
 // Writes the pieces beside AUTOEXEC.BAT and puts them in its place only when
 // every write and the closing succeeded.
-bool replace_startup_file(dos::Dos& dos, const startup_pieces& pieces) {
+bool replace_startup_file(console::dos::Dos& dos, const startup_pieces& pieces) {
     auto stream = dos.OpenText(kNewFile, "wt");
     if (!stream) return false;
     bool written = true;
@@ -67,13 +66,14 @@ bool replace_startup_file(dos::Dos& dos, const startup_pieces& pieces) {
         if (!written) break;
     }
     written = (*stream)->Close() && written;
-    if (written && dos.ReplaceFile(kNewFile, kStartupFile) == dos::Error::None) return true;
+    if (written && dos.ReplaceFile(kNewFile, kStartupFile) == console::dos::Error::None)
+        return true;
     dos.Unlink(kNewFile);
     return false;
 }
 
 bool rewrite_startup_file(const std::function<startup_pieces(const startup_pieces&)>& edit) {
-    dos::Dos& dos = dos::Active();
+    console::dos::Dos& dos = console::dos::Active();
     if (!enter_root_of_c(dos) || !make_backup(dos)) return false;
     const auto pieces = read_backup(dos);
     return pieces && replace_startup_file(dos, edit(*pieces));
