@@ -274,8 +274,7 @@ TEST(InstallationTmux, TheUserStopsWithExitCode1) {
     }
 }
 
-// Enabled once children get the terminal handed over (their output garbles the screen now).
-TEST(InstallationTmux, DISABLED_NoReceiverAndGoingOnInstallsForCom1) {
+TEST(InstallationTmux, NoReceiverAndGoingOnInstallsForCom1) {
     InstallPane pane({"", "A", Receiver::Missing, {}});
     ASSERT_NO_FATAL_FAILURE(pane.Answer("Ziellaufwerk", "Enter"));
     ASSERT_NO_FATAL_FAILURE(pane.Answer("Demonstrationsprogramme", "Right Enter"));
