@@ -11,7 +11,10 @@ bool ReceiverAnswers(const std::string& device, std::string& why) {
     if (!port) return false;
     ReceiverCheck check;
     PulseReader reader(check);
-    port->Watch(reader, PulseClock::now() + kTestTime, [&] { return check.answered(); });
+    if (!port->Watch(reader, PulseClock::now() + kTestTime, [&] { return check.answered(); })) {
+        why = "the device hung up";
+        return false;
+    }
     if (!check.answered()) why = "no second marks within 3.5 seconds";
     return check.answered();
 }

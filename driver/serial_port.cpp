@@ -99,10 +99,6 @@ class ModemWatcher {
 
 }  // namespace
 
-struct SerialPort::Saved {
-    termios settings;
-};
-
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::string& error) {
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -121,27 +117,22 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::str
     raw.c_cflag &= ~CRTSCTS;
     cfsetispeed(&raw, B50);
     cfsetospeed(&raw, B50);
-    if (tcsetattr(fd, TCSANOW, &raw) != 0) {
-        error = std::string("cannot be set up: ") + std::strerror(errno);
-        close(fd);
-        return nullptr;
-    }
+    // A device that refuses the settings (50 baud on some adapters) may
+    // still show its modem lines.
+    tcsetattr(fd, TCSANOW, &raw);
     tcflush(fd, TCIFLUSH);
     const int power = TIOCM_DTR | TIOCM_RTS;
     ioctl(fd, TIOCMBIS, &power);  // fails on devices without modem lines, which is fine
-    return std::unique_ptr<SerialPort>(
-        new SerialPort(fd, std::make_unique<Saved>(Saved{previous})));
+    return std::unique_ptr<SerialPort>(new SerialPort(fd, previous));
 }
-
-SerialPort::SerialPort(int fd, std::unique_ptr<Saved> saved) : fd_(fd), saved_(std::move(saved)) {}
 
 SerialPort::~SerialPort() {
     // A device named by mistake (the user's own terminal) gets its settings back.
-    tcsetattr(fd_, TCSANOW, &saved_->settings);
+    tcsetattr(fd_, TCSANOW, &previous_);
     close(fd_);
 }
 
-void SerialPort::Watch(PulseReader& reader, PulseClock::time_point deadline,
+bool SerialPort::Watch(PulseReader& reader, PulseClock::time_point deadline,
                        const std::function<bool()>& done) {
     std::unique_ptr<ModemWatcher> modem;
     int status = 0;
@@ -151,24 +142,25 @@ void SerialPort::Watch(PulseReader& reader, PulseClock::time_point deadline,
     }
     while (!done()) {
         const auto left = deadline - PulseClock::now();
-        if (left <= PulseClock::duration::zero()) return;
+        if (left <= PulseClock::duration::zero()) return true;
         pollfd fds[2] = {{fd_, POLLIN, 0}, {modem ? modem->event_fd() : -1, POLLIN, 0}};
         const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         if (poll(fds, 2, static_cast<int>(timeout)) < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
-        if (fds[0].revents & POLLIN) {
+        if (fds[0].revents) {
             std::uint8_t bytes[64];
             const ssize_t n = read(fd_, bytes, sizeof bytes);
             const auto at = PulseClock::now();
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+                return false;  // hung up or gone: nothing more will come
             for (ssize_t i = 0; i < n; ++i) reader.OnByte(at, bytes[i]);
-        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            return;  // the device went away
         }
         if (modem && (fds[1].revents & POLLIN))
             for (const auto& [at, lines] : modem->Take()) reader.OnLines(at, lines);
     }
+    return true;
 }
 
 }  // namespace driver

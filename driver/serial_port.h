@@ -2,6 +2,8 @@
 // The host serial device behind a COM port: opened, set up for a receiver,
 // and watched for bytes and for changes of the modem-status lines.
 
+#include <termios.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,15 +26,15 @@ class SerialPort {
     // Hands every byte and every change of the modem lines to `reader`, with
     // the moment it was seen, until `done` says so or `deadline` passes.
     // Sleeps in between. Modem lines are watched where the device reports
-    // them (not on a pseudo-terminal).
-    void Watch(PulseReader& reader, PulseClock::time_point deadline,
+    // them (not on a pseudo-terminal). False when the device hung up or
+    // failed before.
+    bool Watch(PulseReader& reader, PulseClock::time_point deadline,
                const std::function<bool()>& done);
 
   private:
-    struct Saved;
-    SerialPort(int fd, std::unique_ptr<Saved> saved);
+    SerialPort(int fd, const termios& previous) : fd_(fd), previous_(previous) {}
     int fd_;
-    std::unique_ptr<Saved> saved_;  // the device's settings before Open
+    termios previous_;  // the device's settings before Open
 };
 
 }  // namespace driver

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "console/dos/dos.h"
 
@@ -48,10 +49,13 @@ class Simulator {
         }
         close(out[0]);
     }
-    ~Simulator() {
+    ~Simulator() { Stop(); }
+    void Stop() {
+        if (pid_ == 0) return;
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
+        pid_ = 0;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
     Simulator(const Simulator&) = delete;
@@ -115,6 +119,19 @@ TEST_F(DriverTest, AMissingDeviceAnswersAtOnce) {
     machine_.com_devices[0] = "/dev/null";  // no terminal, so no serial port
     EXPECT_EQ(Run(" COM1 /N", &took), 0x0001);
     EXPECT_LT(took, milliseconds(1000));
+}
+
+TEST_F(DriverTest, AReceiverThatGoesAwayEndsTheTest) {
+    Simulator silent("--silent");
+    machine_.com_devices[0] = silent.path();
+    std::thread unplug([&] {
+        std::this_thread::sleep_for(milliseconds(300));
+        silent.Stop();
+    });
+    steady_clock::duration took{};
+    EXPECT_EQ(Run(" COM1 /N", &took), 0x0001);
+    unplug.join();
+    EXPECT_LT(took, milliseconds(2000)) << "no waiting on a terminal that hung up";
 }
 
 TEST_F(DriverTest, RefusedLinesAndClockKeepingNotYetBuilt) {
