@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "flow/receiver_test.h"
 #include "installation_fixture.h"
+#include "textui/tests/screen_check.h"
 
 namespace flow::testing {
 namespace {
@@ -100,6 +101,25 @@ TEST_F(RunInstallationTest, TheIndividualInstallationWithOtherAnswers) {
                   old_autoexec);
     EXPECT_FALSE(fs::exists(C() / "TEMPOLI" / "README.WIN"));
     EXPECT_EQ(pc.keyboard.Left(), 0u);
+}
+
+TEST_F(RunInstallationTest, AFailedWindowsCopyIsToldAndTheInstallationGoesOn) {
+    put(A() / "BIG.BMP", std::string(40000, 'b'));
+    machine_.drives[2]->free_bytes = 30000;
+    runner_.Answer(ExitStatus{});
+    pc.display.keep_history = true;
+    // The message, then the receiver test: the sequence went on.
+    push({key::Enter, key::Enter, key::Space, key::Space, key::Esc});
+    EXPECT_EQ(run(), installation_end::stopped);
+    bool told = false;
+    // 68 columns with the bell, which takes no cell: the box covers columns 5-76 of rows 12-14.
+    for (const console::Grid& grid : pc.display.history)
+        told = told || textui::check::cells(grid, 13, 5, 73) ==
+                           "\xBA"
+                           "Beim Kopieren der Demonstrationsdateien ist ein Fehler aufgetreten! ";
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(fs::exists(C() / "TEMPOLI" / "TIKORA.EXE")) << "the files after it are not copied";
+    EXPECT_EQ(calls(), (std::vector<std::string>{"C:\\TEMPOLI\\ZTRD.COM COM1 /N"}));
 }
 
 TEST_F(RunInstallationTest, TheUserCanStopBeforeTheStartUpFileIsTouched) {
