@@ -110,6 +110,17 @@ styled::Expected Message(int left, int top, int right, int bottom,
     return e;
 }
 
+// The Windows question: W = 63, R = 2, box columns 8-74 and rows 11-14,
+// the answers from column 35 (P = 25), " JA " chosen.
+styled::Expected WindowsQuestion() {
+    styled::Expected e;
+    e.Frame().Box(8, 11, 74, 14, 0x1F, 0x17);
+    e.Text(12, 9, " Sollen die Demonstrationsprogramme für Windows kopiert werden?", 0x17);
+    e.Text(13, 35, " JA ", 0x70).Text(13, 39, "   NEIN ", 0x17);
+    e.Status("Bitte benutzen Sie die Cursor-Tasten: '←' '→' zum Ändern!");
+    return e;
+}
+
 styled::Expected Menu() {
     styled::Expected e;
     e.Frame().Box(26, 3, 55, 6, 0x1F, 0x17);
@@ -132,7 +143,8 @@ TEST(InstallationTmux, TheStandardInstallation) {
     InstallPane pane({});
     ASSERT_NO_FATAL_FAILURE(pane.At("Ziellaufwerk", PathBox("C:\\TEMPOLI")));
     pane.Keys("Enter");
-    ASSERT_NO_FATAL_FAILURE(pane.Answer("Demonstrationsprogramme", "Enter"));
+    ASSERT_NO_FATAL_FAILURE(pane.At("Demonstrationsprogramme", WindowsQuestion()));
+    pane.Keys("Enter");
     ASSERT_NO_FATAL_FAILURE(
         pane.At("README.WIN",
                 Message(4, 11, 78, 14,
