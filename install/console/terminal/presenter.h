@@ -1,0 +1,42 @@
+#pragma once
+// The console's Display on the terminal: sends only what changed since the
+// last presentation, through curses.
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/terminal/attribute_look.h"
+
+namespace console::terminal {
+
+class Presenter final : public Display {
+  public:
+    // curses must be set up on the terminal that `out` writes to.
+    Presenter(FILE* out, bool utf8, Colours colours);
+
+    void Present(const Grid& grid, const CursorView& cursor) override;
+    void Bell() override;
+
+    // After a resize the terminal's picture is lost: draw everything again.
+    void Repaint();
+
+  private:
+    void Update(const CursorView& cursor);
+    bool StageShifts(const Grid& grid);
+    bool ErasableBlank(Cell cell) const;
+    void Put(int row, int column, Cell cell);
+    void Shape(CursorShape shape);
+
+    FILE* out_;
+    bool utf8_;
+    Colours colours_;
+    char* solid_cursor_ = nullptr;
+    bool can_delete_ = false;
+    bool erases_in_colour_ = false;
+    Grid shown_{};
+    bool valid_ = false;
+    CursorShape shape_ = CursorShape::Normal;
+    bool shape_known_ = false;
+};
+
+}  // namespace console::terminal
