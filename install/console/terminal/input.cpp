@@ -1,61 +1,99 @@
 #include "console/terminal/input.h"
 
-#include <curses.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
-
-#include "console/terminal/keymap.h"
+#include <chrono>
 
 namespace console::terminal {
 
-Input::Input(int fd, std::function<void()> on_resize, std::function<void()> on_hangup)
-    : fd_(fd), on_resize_(std::move(on_resize)), on_hangup_(std::move(on_hangup)) {}
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+Input::Input(int fd, KeyDecoder decoder, std::function<void()> on_resize,
+             std::function<void()> on_hangup)
+    : fd_(fd),
+      decoder_(std::move(decoder)),
+      on_resize_(std::move(on_resize)),
+      on_hangup_(std::move(on_hangup)) {}
 
 std::uint16_t Input::WaitKey() {
-    while (pending_.empty()) Read(true);
-    const std::uint16_t key = pending_.front();
-    pending_.pop_front();
+    while (Fill(), !Ready()) Pump(-1);
+    const std::uint16_t key = *waiting_;
+    waiting_.reset();
     return key;
 }
 
 bool Input::KeyWaiting() {
-    if (pending_.empty()) Read(false);
-    return !pending_.empty();
+    Fill();
+    if (!Ready()) Pump(0);
+    Fill();
+    return Ready();
 }
 
 void Input::Delay(int milliseconds) {
-    if (milliseconds <= 0) return;
-    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (int left = milliseconds; left > 0; left = MillisecondsLeft(until)) Pump(left);
+}
+
+bool Input::WaitForKey(int milliseconds) {
+    const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+    Fill();
+    for (int left = milliseconds; !Ready() && left > 0; left = MillisecondsLeft(until)) {
+        Pump(left);
+        Fill();
+    }
+    return KeyWaiting();
+}
+
+void Input::Fill() {
+    if (!waiting_) waiting_ = decoder_.Take();
+}
+
+void Input::Pump(int milliseconds) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {resize_.fd(), POLLIN, 0}};
+    const int ready = poll(fds, resize_.fd() >= 0 ? 2 : 1, milliseconds);
+    if (ready < 0) {
+        if (errno != EINTR) on_hangup_();
+        return;
+    }
+    if (resize_.Take()) on_resize_();
+    if (fds[0].revents & POLLIN) {
+        ReadTerminal();
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        on_hangup_();
     }
 }
 
-// Takes what the terminal has sent; a blocking read waits in the kernel.
-void Input::Read(bool block) {
-    wtimeout(stdscr, block ? -1 : 0);
-    int failures = 0;
+// Takes what the terminal sent; the rest of a sequence that is still
+// coming gets the short delay.
+void Input::ReadTerminal() {
     for (;;) {
-        wint_t c = 0;
-        const int kind = wget_wch(stdscr, &c);
-        if (kind == ERR) {
-            if (!block || !pending_.empty()) return;
-            // Interrupted, or the terminal is gone (readable but nothing to read).
-            pollfd p{fd_, POLLIN, 0};
-            const int ready = poll(&p, 1, -1);
-            if (ready < 0 && errno == EINTR) continue;
-            if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || ready < 0 || ++failures > 3)
-                on_hangup_();
-            continue;
+        char bytes[256];
+        const ssize_t got = read(fd_, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            on_hangup_();  // readable but nothing to read: the terminal is gone
+            return;
         }
-        failures = 0;
-        if (kind == KEY_CODE_YES && c == KEY_RESIZE) {
-            on_resize_();
-        } else if (auto word = kind == KEY_CODE_YES ? FromCursesKey(static_cast<int>(c))
-                                                    : FromCharacter(static_cast<char32_t>(c))) {
-            pending_.push_back(*word);
-            wtimeout(stdscr, 0);  // take what else has come, without waiting
+        decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+        if (!decoder_.Unsettled()) return;
+        pollfd more{fd_, POLLIN, 0};
+        int polled;
+        while ((polled = poll(&more, 1, kEscapeDelayMs)) < 0 && errno == EINTR) {
+        }
+        if (polled <= 0 || !(more.revents & POLLIN)) {
+            decoder_.Settle();
+            return;
         }
     }
 }

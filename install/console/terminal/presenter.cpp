@@ -44,6 +44,13 @@ Presenter::Presenter(FILE* out, bool utf8, Colours colours)
 }
 
 void Presenter::Present(const Grid& grid, const CursorView& cursor) {
+    latest_ = grid;
+    latest_cursor_ = cursor;
+    presented_ = true;
+    if (!too_small_) Draw(grid, cursor);
+}
+
+void Presenter::Draw(const Grid& grid, const CursorView& cursor) {
     if (valid_ && StageShifts(grid)) Update(cursor);
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
@@ -59,11 +66,35 @@ void Presenter::Bell() {
     beep();
 }
 
+void Presenter::Resized(int width, int height) {
+    too_small_ = width < kColumns || height < kRows;
+    if (too_small_)
+        ShowTooSmall(width);
+    else
+        Repaint();
+}
+
+// The terminal's picture is lost (resized, or written by someone else):
+// everything is drawn again.
 void Presenter::Repaint() {
-    if (!valid_) return;
     valid_ = false;
+    if (!presented_) return;
     clearok(curscr, TRUE);
-    Present(shown_, {getcurx(stdscr) + 1, getcury(stdscr) + 1, shape_});
+    Draw(latest_, latest_cursor_);
+}
+
+void Presenter::ShowTooSmall(int width) {
+    valid_ = false;
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    if (utf8_)
+        mvwaddnwstr(stdscr, 0, 0, L"Terminal zu klein: 80 x 25 n\u00f6tig", width);
+    else
+        mvwaddnstr(stdscr, 0, 0, "Terminal zu klein: 80 x 25 noetig", width);
+    curs_set(0);
+    shape_known_ = false;  // the grid's cursor comes back with it
+    wnoutrefresh(stdscr);
+    doupdate();
 }
 
 void Presenter::Update(const CursorView& cursor) {

@@ -17,10 +17,16 @@ class Presenter final : public Display {
     void Present(const Grid& grid, const CursorView& cursor) override;
     void Bell() override;
 
-    // After a resize the terminal's picture is lost: draw everything again.
-    void Repaint();
+    // The terminal has its new size, and curses knows it. Below 80 x 25 a
+    // one-line notice stands in for the grid, which is kept and drawn again
+    // in full once the terminal is large enough.
+    void Resized(int width, int height);
+    bool TooSmall() const { return too_small_; }
 
   private:
+    void Draw(const Grid& grid, const CursorView& cursor);
+    void Repaint();
+    void ShowTooSmall(int width);
     void Update(const CursorView& cursor);
     bool StageShifts(const Grid& grid);
     bool ErasableBlank(Cell cell) const;
@@ -33,8 +39,12 @@ class Presenter final : public Display {
     char* solid_cursor_ = nullptr;
     bool can_delete_ = false;
     bool erases_in_colour_ = false;
-    Grid shown_{};
+    Grid shown_{};  // what the terminal shows, when valid_
     bool valid_ = false;
+    Grid latest_{};  // what was presented last, shown or not
+    CursorView latest_cursor_{};
+    bool presented_ = false;
+    bool too_small_ = false;
     CursorShape shape_ = CursorShape::Normal;
     bool shape_known_ = false;
 };

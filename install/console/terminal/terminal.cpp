@@ -16,6 +16,8 @@
 #include "console/cp437.h"
 #include "console/terminal/attribute_look.h"
 #include "console/terminal/input.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/keymap.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/signal_restore.h"
 
@@ -31,6 +33,23 @@ bool EnsureUtf8Locale() {
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
         if (std::setlocale(LC_CTYPE, name) && utf8()) return true;
     return false;
+}
+
+// The escape sequences that the terminal description names for the keys
+// we know; the decoder takes them before the common ones.
+KeyDecoder::Table TerminalKeys() {
+    KeyDecoder::Table table;
+    for (int code = KEY_MIN; code <= KEY_MAX; ++code) {
+        const auto word = FromCursesKey(code);
+        if (!word) continue;
+        for (int n = 0;; ++n) {
+            char* sequence = keybound(code, n);
+            if (!sequence) break;
+            if (sequence[0] == '\x1b') table.emplace_back(sequence, *word);
+            std::free(sequence);
+        }
+    }
+    return table;
 }
 
 // The terminal's reset sequences, for the signal handler.
@@ -74,7 +93,7 @@ class SessionImpl final : public Session {
           signals_(signals),
           presenter_(out, utf8, colours),
           input_(
-              fileno(in), [this] { presenter_.Repaint(); },
+              fileno(in), KeyDecoder(utf8, TerminalKeys()), [this] { Resized(); },
               [this] {
                   // The terminal has gone; nobody can answer any more.
                   Restore();
@@ -91,6 +110,14 @@ class SessionImpl final : public Session {
     }
 
     console::Console& Console() override { return console_; }
+
+    void Resized() {
+        winsize size{};
+        if (ioctl(fileno(out_), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return;
+        resizeterm(size.ws_row, size.ws_col);
+        presenter_.Resized(size.ws_col, size.ws_row);
+        input_.Hold(presenter_.TooSmall());
+    }
 
     void Restore() {
         if (restored_) return;
@@ -210,7 +237,6 @@ Opened Open(const Options& options) {
     cbreak();  // Ctrl-C stays a signal
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     intrflush(stdscr, FALSE);
