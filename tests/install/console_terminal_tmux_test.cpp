@@ -364,6 +364,39 @@ TEST(ConsoleTerminal, KeysArriveAsBiosKeyWords) {
     }
 }
 
+// Shrunk below 80 x 25 while it runs, the program shows a one-line notice
+// and holds the keys typed meanwhile; large enough again, the whole grid
+// is back and the keys arrive in order.
+TEST(ConsoleTerminal, ShrunkTerminalShowsANoticeAndKeepsTheKeys) {
+    for (const auto& [width, height] : {std::pair{79, 25}, std::pair{60, 10}}) {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        Pane pane(80, 25, Script("xterm-256color"));
+        ASSERT_TRUE(pane.WaitFor("Taste:")) << size;
+        const auto before = pane.Cells();
+        pane.Tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+        ASSERT_TRUE(pane.WaitUntil([&] {
+            const auto screen = pane.Screen();
+            return !screen.empty() && screen[0] == "Terminal zu klein: 80 x 25 nötig";
+        })) << size
+            << "\n"
+            << pane.Text();
+        pane.Keys("a b");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto screen = pane.Screen();
+        for (std::size_t row = 1; row < screen.size(); ++row)
+            EXPECT_EQ(screen[row], "") << size << " row " << row + 1;
+        pane.Tmux("resize-window -x 80 -y 25");
+        ASSERT_TRUE(pane.WaitFor("Anzahl: 2")) << size << "\n" << pane.Text();
+        EXPECT_EQ(pane.Row(10).substr(0, 11), "Taste: 3062") << size;
+        const auto after = pane.Cells();
+        ASSERT_EQ(after.size(), before.size()) << size;
+        for (std::size_t row = 0; row < after.size(); ++row) {
+            if (row == 9 || row == 10) continue;  // the key and the count
+            EXPECT_EQ(after[row] == before[row], true) << size << " row " << row + 1;
+        }
+    }
+}
+
 struct EndCase {
     const char* name;
     std::function<void(const Pane&)> end;
