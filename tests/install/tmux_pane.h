@@ -94,15 +94,22 @@ class Pane {
         children >> pid;
         return pid;
     }
-    // Waits (sleeping between looks) until some row contains `text`.
-    bool WaitFor(const std::string& text) const {
+    // Waits (sleeping between looks) until `done` holds.
+    bool WaitUntil(const std::function<bool()>& done) const {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
-            for (const auto& line : Screen())
-                if (line.find(text) != std::string::npos) return true;
+            if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         return false;
+    }
+    // Waits until some row contains `text`.
+    bool WaitFor(const std::string& text) const {
+        return WaitUntil([&] {
+            for (const auto& line : Screen())
+                if (line.find(text) != std::string::npos) return true;
+            return false;
+        });
     }
     std::filesystem::path Dir() const { return dir_; }
 
