@@ -24,11 +24,7 @@ std::string clock_text(const console::dos::TimeOfDay& time) {
 
 // Until a key is waiting or the clock reaches its next second.
 void wait_for_key_or_next_second(const console::dos::TimeOfDay& now) {
-    const int left_ms = std::max(1, (100 - now.hundredths) * 10);
-    // Stand-in until the console can wait for a key or a deadline.
-    console::Console& con = console::Active();
-    for (int waited = 0; waited < left_ms && !con.KeyWaiting(); waited += 50)
-        con.Delay(std::min(50, left_ms - waited));
+    console::Active().WaitForKey(std::max(1, (100 - now.hundredths) * 10));
 }
 
 }  // namespace

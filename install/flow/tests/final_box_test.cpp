@@ -84,7 +84,7 @@ TEST_F(FinalBoxTest, TheClockRunsEachSecondUntilAKeyIsWaiting) {
                                                 blank15 + " 12:34:57" + blank16,
                                                 blank15 + " 12:34:58" + blank16}));
     EXPECT_EQ(pc.keyboard.Left(), 1u) << "the key is left waiting";
-    EXPECT_LT(pc.keyboard.Elapsed(), 3000);
+    EXPECT_EQ(pc.keyboard.Elapsed(), 2500) << "the wait ends when the key comes";
 
     // Afterwards: the screen as before, the status row blank, the caller's settings.
     textui::check::expect_same_outside(before, pc.console.Screen(), {}, textui::status_row);
