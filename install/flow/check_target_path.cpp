@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "console/dos/dos.h"
+#include "flow/dos_case.h"
 
 namespace flow {
 
 bool check_target_path(std::string& text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : text) c = dos_upper(c);
     // An empty text or one starting below 'A' wraps to a drive far above Z:.
     const auto first = static_cast<std::uint8_t>(text.empty() ? 0 : text[0]);
     const auto drive = static_cast<std::uint8_t>(first - 'A');

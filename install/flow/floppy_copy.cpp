@@ -6,6 +6,7 @@
 #include "console/dos/dos.h"
 #include "flow/check_target_path.h"
 #include "flow/copy_file.h"
+#include "flow/dos_case.h"
 #include "flow/installation_state.h"
 #include "textui/path_input.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 constexpr std::string_view driver_file = "ZTRD.COM";
 constexpr std::string_view installer_file = "INSTALL.EXE";
-
-bool same_name(std::string_view a, std::string_view b) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
-}
 
 // Opens `source` with no one else allowed in, creates `target` as a plain
 // archive file and copies the whole source into it.
@@ -66,7 +59,9 @@ bool copy_windows_files() {
     constexpr std::uint8_t mask = 0x27;
     console::dos::Error searched = dos.FindFirst(source + "*.*", mask, found);
     for (; searched == console::dos::Error::None; searched = dos.FindNext(found)) {
-        if (same_name(found.name, driver_file) || same_name(found.name, installer_file)) continue;
+        if (same_ignoring_case(found.name, driver_file) ||
+            same_ignoring_case(found.name, installer_file))
+            continue;
         if (!copy_one(source + found.name, found.name, target_drive)) return false;
     }
     return searched == console::dos::Error::NoMoreFiles ||

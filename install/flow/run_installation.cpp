@@ -8,6 +8,7 @@
 #include "console/cp437.h"
 #include "console/dos/dos.h"
 #include "flow/command_word.h"
+#include "flow/dos_case.h"
 #include "flow/driver_line.h"
 #include "flow/driver_options.h"
 #include "flow/final_box.h"
@@ -28,17 +29,6 @@ namespace flow {
 namespace {
 
 using namespace console::literals;
-
-// DOS compares the argument with only a-z folded.
-bool is_deinstall(std::string_view word) {
-    constexpr std::string_view deinstall = "DEINSTALL";
-    if (word.size() != deinstall.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 32) : word[i];
-        if (c != deinstall[i]) return false;
-    }
-    return true;
-}
 
 void copy_windows_files_with_messages() {
     if (!copy_windows_files()) {
@@ -104,7 +94,7 @@ installation_end run_installation() {
 
     installation_end end = installation_end::finished;
     if (const std::string word = command_word(1); !word.empty()) {
-        if (!is_deinstall(word)) textui::fatal_error("... falscher Parameter");
+        if (!same_ignoring_case(word, "DEINSTALL")) textui::fatal_error("... falscher Parameter");
         if (!deactivate_driver_line())
             textui::fatal_error("... Treiber wurde nicht aus AUTOEXEC.BAT entfernt");
         textui::message_box("Treiber wurde in AUTOEXEC.BAT deaktiviert!");
