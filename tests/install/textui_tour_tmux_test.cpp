@@ -99,7 +99,7 @@ TEST(TextuiTour, EveryElementAnsweredEndsCleanly) {
     };
     for (const auto& c : cases) {
         TourPane pane(c.term);
-        AnswerUpToTheDeviceError(pane);
+        ASSERT_NO_FATAL_FAILURE(AnswerUpToTheDeviceError(pane));
         pane.Keys(c.keys);
         if (c.last == nullptr) {
             // The retry found the drive ready; the answers come back.

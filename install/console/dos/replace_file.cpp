@@ -1,53 +1,52 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "console/dos/internal.h"
 
 namespace console::dos {
 
 namespace {
 
-bool Sync(const std::filesystem::path& host, int flags) {
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return synced;
+bool SameFile(const Entry& entry, dev_t device, ino_t inode) {
+    return entry.Exists() && entry.status->st_dev == device && entry.status->st_ino == inode;
 }
 
 }  // namespace
 
 Error Dos::ReplaceFile(std::string_view from, std::string_view to) {
-    auto source = Resolve(from, false, Wildcards::Refused, true);
+    if (DeviceAt(from) != Device::None || DeviceAt(to) != Device::None) return Error::AccessDenied;
+    auto source = Resolve(from, LastLink::Kept, true);
     if (!source) return source.error();
-    if (!source->IsFile()) return Error::AccessDenied;
-    auto target = Resolve(to, true, Wildcards::Refused, true);
-    if (!target)
-        return target.error() == Error::FileNotFound ? Error::PathNotFound : target.error();
+    auto target = Resolve(to, LastLink::Kept, true);
+    if (!target) return target.error();
     if (target->path.drive != source->path.drive) return Error::NotSameDevice;
-    if (target->exists && (!target->IsFile() || target->ReadOnly())) return Error::AccessDenied;
-    for (const auto& f : files_) {
-        if (!f) continue;
-        const bool is_source = f->dev == source->st.st_dev && f->ino == source->st.st_ino;
-        const bool is_target =
-            target->exists && f->dev == target->st.st_dev && f->ino == target->st.st_ino;
-        if (is_source || is_target) return Error::SharingViolation;
-    }
+    const Entry& moved = source->entry;
+    const Entry& replaced = target->entry;
+    if (!moved.Exists()) return Error::FileNotFound;
+    // Changes act on names: a link is neither moved nor replaced.
+    if (!moved.IsFile()) return Error::AccessDenied;
+    if (replaced.Exists() && (!replaced.IsFile() || replaced.ReadOnly()))
+        return Error::AccessDenied;
+    for (const auto& file : files_)
+        if (file && (SameFile(moved, file->device, file->inode) ||
+                     SameFile(replaced, file->device, file->inode)))
+            return Error::SharingViolation;
+
     const std::uint8_t drive = source->path.drive;
-    // The content first: a crash before the rename leaves the old file.
-    if (const Error e = Retrying(drive, true, [&] { return Sync(source->host, O_RDONLY); });
-        e != Error::None)
-        return e;
-    if (const Error e = Retrying(
-            drive, true, [&] { return ::rename(source->host.c_str(), target->host.c_str()) == 0; });
-        e != Error::None)
-        return e;
+    // The content on the disk first: a crash before the rename leaves the old file.
+    const Error synced = Retrying(drive, true, [&] {
+        const Descriptor content = OpenEntry(moved, O_RDONLY);
+        return content && ::fsync(content.Get()) == 0;
+    });
+    if (synced != Error::None) return synced;
+    const Error renamed = Retrying(drive, true, [&] {
+        return ::renameat(moved.folder.Get(), moved.name.c_str(), replaced.folder.Get(),
+                          replaced.name.c_str()) == 0;
+    });
+    if (renamed != Error::None) return renamed;
     // The new name on the disk as well; the rename itself has happened.
-    Sync(target->host.parent_path(), O_RDONLY | O_DIRECTORY);
+    const Descriptor folder(openat(replaced.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.Get());
     return Error::None;
 }
 

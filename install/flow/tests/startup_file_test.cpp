@@ -198,9 +198,7 @@ TEST_F(StartupFileTest, FailuresLeaveAutoexecAsItWas) {
             } else {
                 EXPECT_FALSE(exists("c/AUTOEXEC.ALT"));
             }
-            if (std::string(c.what) != "the new file cannot be opened") {
-                EXPECT_FALSE(new_file_left());
-            }
+            EXPECT_FALSE(fs::is_regular_file(base_ / "c/AUTOEXEC.$$$"));
         }
     }
 }

@@ -27,6 +27,8 @@ TEST_F(DosTest, ReplaceFileRefusesWhatDosWouldNotDelete) {
     fs::create_directories(base_ / "c/DIR");
     Put(base_ / "outside/secret", "secret");
     fs::create_symlink(base_ / "outside/secret", base_ / "c/LINK");
+    Put(base_ / "c/INSIDE", "inside");
+    fs::create_symlink(base_ / "c/INSIDE", base_ / "c/INLINK");
     auto open = dos().Open("C:\\OPEN", open_mode::kRead);
     ASSERT_TRUE(open.ok());
     const struct {
@@ -41,6 +43,8 @@ TEST_F(DosTest, ReplaceFileRefusesWhatDosWouldNotDelete) {
         {"C:\\NEW", "C:\\DIR", Error::AccessDenied},
         {"C:\\DIR", "C:\\NEW", Error::AccessDenied},
         {"C:\\NEW", "C:\\LINK", Error::AccessDenied},
+        {"C:\\NEW", "C:\\INLINK", Error::AccessDenied},
+        {"C:\\INLINK", "C:\\NEW", Error::AccessDenied},
         {"C:\\NONE", "C:\\NEW", Error::FileNotFound},
         {"C:\\NEW", "C:\\NO\\SUCH", Error::PathNotFound},
     };
@@ -52,6 +56,8 @@ TEST_F(DosTest, ReplaceFileRefusesWhatDosWouldNotDelete) {
     EXPECT_EQ(Get(base_ / "a/OTHER"), "old");
     EXPECT_EQ(Get(base_ / "outside/secret"), "secret");
     EXPECT_TRUE(fs::is_symlink(base_ / "c/LINK"));
+    EXPECT_TRUE(fs::is_symlink(base_ / "c/INLINK"));
+    EXPECT_EQ(Get(base_ / "c/INSIDE"), "inside");
 }
 
 TEST_F(DosTest, ReplaceFileOnAWriteProtectedDiskIsACriticalError) {
