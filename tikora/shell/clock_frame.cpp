@@ -3,6 +3,7 @@
 #include "analogue/analog_clock.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
+#include "relax/relax_window.h"
 #include "resources/shell_resources.h"
 #include "shell/no_icon_window.h"
 #include "stopwatch/stopwatch_window.h"
@@ -102,9 +103,11 @@ void TClockFrame::CmStopwatch() {
     Open(new stopwatch::TStopwatchWindow(this, title.c_str()));
 }
 
-// The relax animation and the satellite clock are not built yet.
-void TClockFrame::CmRelax() {}
+void TClockFrame::CmRelax() {
+    Open(new relax::TRelaxWindow(this, "Relax mal !"));
+}
 
+// The satellite clock is not built yet.
 void TClockFrame::CmSatellite() {}
 
 void TClockFrame::CmUser() {
