@@ -3,46 +3,29 @@
 #include "framework/whole_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "framework/tests/scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fw::ReadFileResult;
+using fw::testing::FileContents;
+using fw::testing::WriteFile;
 
 class WholeFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "wholefileXXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static void Write(const fs::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string Contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir;
+    fw::testing::ScratchFolder scratch;
+    const fs::path& dir = scratch.Path();
 };
 
 TEST_F(WholeFileTest, ReadsARegularFileUpToTheLimit) {
     const fs::path file = dir / "a.txt";
-    Write(file, "12345");
+    WriteFile(file, "12345");
     std::string text = "kept";
     EXPECT_EQ(fw::ReadWholeFile(file.string(), 5, text), ReadFileResult::Ok);
     EXPECT_EQ(text, "12345");
@@ -67,39 +50,31 @@ TEST_F(WholeFileTest, SomethingOtherThanAFileIsRefusedWithoutBlocking) {
 TEST_F(WholeFileTest, ReplacesOrCreatesTheFile) {
     const fs::path file = dir / "doc.txt";
     ASSERT_TRUE(fw::ReplaceWholeFile(file.string(), "first"));
-    EXPECT_EQ(Contents(file), "first");
+    EXPECT_EQ(FileContents(file), "first");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(fw::ReplaceWholeFile(file.string(), "second, longer"));
-    EXPECT_EQ(Contents(file), "second, longer");
+    EXPECT_EQ(FileContents(file), "second, longer");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(scratch.Entries(), 1);
 
     // Saved through a link: the file it names changes, the link stays.
     const fs::path link = dir / "link.txt";
     fs::create_symlink(file, link);
     ASSERT_TRUE(fw::ReplaceWholeFile(link.string(), "third"));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Contents(file), "third");
+    EXPECT_EQ(FileContents(file), "third");
 }
 
 TEST_F(WholeFileTest, FailedReplacementLeavesTheOldFile) {
     const fs::path file = dir / "doc.txt";
-    Write(file, "old document");
-    // A file system that takes only 16 bytes more per file: the write fails
-    // half way, as on a full disk.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = fw::ReplaceWholeFile(file.string(), std::string(1000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(Contents(file), "old document");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    WriteFile(file, "old document");
+    {
+        const fw::testing::FileSizeLimit full_disk(16);
+        EXPECT_FALSE(fw::ReplaceWholeFile(file.string(), std::string(1000, 'x')));
+    }
+    EXPECT_EQ(FileContents(file), "old document");
+    EXPECT_EQ(scratch.Entries(), 1);
 
     // A folder that does not exist, and a name that is a folder.
     EXPECT_FALSE(fw::ReplaceWholeFile((dir / "no" / "doc.txt").string(), "x"));

@@ -1,8 +1,11 @@
 #pragma once
 // The program's frame with menu 100 on a scripted clock, for tests that drive
 // it through its menu. Its own timer is stopped, so a test counts every tick.
+// A start document is loaded as the program loads its command line's.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "framework/application.h"
 #include "framework/menu.h"
@@ -15,11 +18,12 @@ namespace tikora::testing {
 
 class FrameFixture : public ::testing::Test {
   protected:
-    FrameFixture() {
+    explicit FrameFixture(const std::string& start_document = {}) {
         fw::InstallHostClock(&Clock());
         SetWaitFunction([](int ms) { Clock().AdvanceMillis(ms); });
         RegisterShellResources();
         frame = new TClockFrame("Tikora", fw::LoadMenu(kMainMenuId));
+        frame->StartDocument = start_document;
         app.MainWindow = frame;
         EXPECT_TRUE(app.MakeWindow(frame));
         frame->Show(fw::SW_SHOW);
