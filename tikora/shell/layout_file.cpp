@@ -42,7 +42,7 @@ std::string ReadFailure(fw::ReadFileResult result) {
 fw::Window* NewClock(TClockFrame& frame, const ClockEntry& entry) {
     switch (entry.Kind) {
         case ClockKind::Analogue: {
-            auto* clock = new TAnalogClock(&frame, entry.Title.c_str());
+            auto* clock = new analogue::TAnalogClock(&frame, entry.Title.c_str());
             clock->SetHourOffset(static_cast<std::int16_t>(entry.HourOffset));
             return clock;
         }
@@ -69,7 +69,7 @@ LayoutDocument CollectLayout(TClockFrame& frame) {
     layout.StopwatchCount = frame.StopwatchCount;
     for (fw::Window* window : frame.MDIChildren()) {
         ClockEntry entry;
-        if (auto* clock = dynamic_cast<TAnalogClock*>(window)) {
+        if (auto* clock = dynamic_cast<analogue::TAnalogClock*>(window)) {
             entry.Kind = ClockKind::Analogue;
             entry.Title = clock->GetTitle();
             entry.HourOffset = clock->GetHourOffset();
@@ -108,8 +108,8 @@ bool ApplyLayout(TClockFrame& frame, const LayoutDocument& layout) {
         fw::Window* window = NewClock(frame, entry);
         window->Attr.X = entry.X;
         window->Attr.Y = entry.Y;
-        window->Attr.W = entry.Width;
-        window->Attr.H = entry.Height;
+        window->Attr.Width = entry.Width;
+        window->Attr.Height = entry.Height;
         if (app->MakeWindow(window) != nullptr && entry.Minimised) window->Show(fw::SW_MINIMIZE);
     }
     return true;

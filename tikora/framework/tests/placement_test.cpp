@@ -19,8 +19,8 @@ class Child : public Window {
     Child(Window* parent, std::vector<unsigned>& log) : Window(parent, "Kind"), log_(log) {
         Attr.X = 10;
         Attr.Y = 20;
-        Attr.W = 200;
-        Attr.H = 150;
+        Attr.Width = 200;
+        Attr.Height = 150;
     }
 
   protected:
@@ -36,8 +36,8 @@ class PlacementTest : public ::testing::Test {
         frame = new MDIFrame("Frame", nullptr);
         frame->Attr.X = 0;
         frame->Attr.Y = 0;
-        frame->Attr.W = 600;
-        frame->Attr.H = 400;
+        frame->Attr.Width = 600;
+        frame->Attr.Height = 400;
         app.MakeWindow(frame);
         frame->Show(SW_SHOW);
         child = new Child(frame, log);

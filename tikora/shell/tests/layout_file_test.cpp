@@ -44,8 +44,8 @@ class LayoutFileTest : public testing::FrameFixture {
     // local clock and a fresh stopwatch, tiled.
     void OpenEveryKind() {
         Choose(CM_WORLDTIME);
-        Newest<TAnalogClock>()->SetHourOffset(18);
-        Newest<TAnalogClock>()->SetCaption("New York");
+        Newest<analogue::TAnalogClock>()->SetHourOffset(18);
+        Newest<analogue::TAnalogClock>()->SetCaption("New York");
         Choose(CM_RELAX);
         Choose(CM_STOPWATCH);
         TStopwatchWindow* watch = Newest<TStopwatchWindow>();
@@ -96,7 +96,7 @@ TEST_F(LayoutFileTest, EveryKindComesBackFromItsDocument) {
 
     const std::vector<fw::Window*> windows = frame->MDIChildren();
     ASSERT_EQ(windows.size(), 5u);
-    auto* clock = dynamic_cast<TAnalogClock*>(windows[0]);
+    auto* clock = dynamic_cast<analogue::TAnalogClock*>(windows[0]);
     ASSERT_NE(clock, nullptr);
     EXPECT_EQ(clock->GetTitle(), "New York");
     EXPECT_EQ(clock->GetHourOffset(), 18);
