@@ -51,12 +51,7 @@ int main(int argc, char** argv) {
     }
     console::dos::UseDos use_dos(*dos);
 
-    auto opened = console::terminal::Open();
-    if (!opened.session) {
-        std::fputs(opened.error.c_str(), stderr);
-        return opened.exit_code;
-    }
-    console::UseConsole use_console(opened.session->Console());
+    console::terminal::ProgramConsole terminal;
 
     return flow::exit_code(flow::run_installation());
 }

@@ -3,8 +3,10 @@
 // pane back.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +28,8 @@ class TourPane : public tmux::Pane {
   private:
     static std::string Script(const std::filesystem::path& dir, const std::string& term) {
         std::filesystem::create_directory(dir / "tmp");
-        return "env -u LANG -u LC_ALL -u LC_CTYPE TERM=" + term +
+        // The shell outlives a Ctrl-C meant for the tour.
+        return "trap true INT\nenv -u LANG -u LC_ALL -u LC_CTYPE TERM=" + term +
                " TMPDIR=" + (dir / "tmp").string() + " " + TOUR_PROGRAM +
                "\necho \"rc=$? $(stty -a | tr ' ;' '\\n\\n' | grep -x -- "
                "'-\\{0,1\\}icanon')\"\nexec sleep 600\n";
@@ -99,7 +102,7 @@ TEST(TextuiTour, EveryElementAnsweredEndsCleanly) {
     };
     for (const auto& c : cases) {
         TourPane pane(c.term);
-        ASSERT_NO_FATAL_FAILURE(AnswerUpToTheDeviceError(pane));
+        ASSERT_NO_FATAL_FAILURE(AnswerUpToTheDeviceError(pane)) << c.name;
         pane.Keys(c.keys);
         if (c.last == nullptr) {
             // The retry found the drive ready; the answers come back.
@@ -121,6 +124,33 @@ TEST(TextuiTour, EveryElementAnsweredEndsCleanly) {
             EXPECT_EQ(screen.front(), c.last) << c.name;
         }
         // The temporary drives are gone, after a fatal error as well.
+        EXPECT_TRUE(std::filesystem::is_empty(pane.Tmp())) << c.name;
+    }
+}
+
+// Killed at the device-error box, when the temporary drives hold the
+// driver and its copy, the tour leaves nothing behind.
+TEST(TextuiTour, KilledBySignalLeavesNothingBehind) {
+    struct Case {
+        const char* name;
+        std::function<void(const TourPane&)> end;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", [](const TourPane& p) { p.Keys("C-c"); }, "rc=130 icanon"},
+        {"SIGTERM", [](const TourPane& p) { kill(p.Program(), SIGTERM); }, "rc=143 icanon"},
+        {"SIGHUP", [](const TourPane& p) { kill(p.Program(), SIGHUP); }, "rc=129 icanon"},
+    };
+    for (const auto& c : cases) {
+        TourPane pane;
+        ASSERT_NO_FATAL_FAILURE(AnswerUpToTheDeviceError(pane)) << c.name;
+        ASSERT_FALSE(std::filesystem::is_empty(pane.Tmp())) << c.name;
+        c.end(pane);
+        ASSERT_TRUE(pane.WaitFor("rc=")) << c.name << "\n" << pane.Text();
+        auto screen = pane.Screen();
+        while (!screen.empty() && screen.back().empty()) screen.pop_back();
+        ASSERT_FALSE(screen.empty()) << c.name;
+        EXPECT_EQ(screen.back(), c.result) << c.name;
         EXPECT_TRUE(std::filesystem::is_empty(pane.Tmp())) << c.name;
     }
 }

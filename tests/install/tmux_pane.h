@@ -60,7 +60,14 @@ class Pane {
         : Pane(width, height, [&script](const std::filesystem::path&) { return script; }) {}
     ~Pane() {
         Tmux("kill-server");
-        std::filesystem::remove_all(dir_);
+        // The program, hung up, may be removing its own files in there at
+        // the same time: a failed round is tried again.
+        for (int round = 0; round < 5; ++round) {
+            std::error_code failed;
+            std::filesystem::remove_all(dir_, failed);
+            if (!failed) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     Pane(const Pane&) = delete;
     Pane& operator=(const Pane&) = delete;

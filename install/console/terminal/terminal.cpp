@@ -15,11 +15,11 @@
 
 #include "console/cp437.h"
 #include "console/terminal/attribute_look.h"
+#include "console/terminal/exit_signals.h"
 #include "console/terminal/input.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/keymap.h"
 #include "console/terminal/presenter.h"
-#include "console/terminal/signal_restore.h"
 
 namespace console::terminal {
 
@@ -127,11 +127,11 @@ class SessionImpl final : public Session {
         if (const char* reset = tigetstr("Se"); reset && reset != reinterpret_cast<char*>(-1))
             std::fputs(reset, out_);
         std::fflush(out_);
-        if (signals_) DisarmSignalRestore();
+        if (signals_) DisarmTerminalRestore();
     }
 
     void ArmSignals(int in_fd, int out_fd, const termios* saved) {
-        if (signals_) ArmSignalRestore(in_fd, out_fd, ResetSequence().c_str(), saved);
+        if (signals_) ArmTerminalRestore(in_fd, out_fd, ResetSequence().c_str(), saved);
     }
 
     // The last screen, written again to the normal screen after the
@@ -220,19 +220,23 @@ Opened Open(const Options& options) {
     termios saved{};
     const bool have_termios = tcgetattr(fileno(in), &saved) == 0;
 
-    set_escdelay(25);
-    SCREEN* screen = newterm(nullptr, out, in);
-    if (!screen) {
+    // Our handlers come first, so that curses, finding them, sets up none
+    // of its own for these signals (they would end the program their way).
+    if (options.handle_signals)
+        ArmTerminalRestore(fileno(in), fileno(out), "", have_termios ? &saved : nullptr);
+    auto refuse = [&](std::string message) {
+        if (options.handle_signals) DisarmTerminalRestore();
         close_streams();
-        return Failure("Terminaltyp unbekannt (TERM)");
-    }
+        return Failure(std::move(message));
+    };
+    SCREEN* screen = newterm(nullptr, out, in);
+    if (!screen) return refuse("Terminaltyp unbekannt (TERM)");
     set_term(screen);
     if (LINES < kRows || COLS < kColumns) {
         endwin();
         delscreen(screen);
-        close_streams();
-        return Failure("Das Terminal ist zu klein (" + std::to_string(COLS) + " x " +
-                       std::to_string(LINES) + "), nötig sind mindestens 80 x 25 Zeichen.");
+        return refuse("Das Terminal ist zu klein (" + std::to_string(COLS) + " x " +
+                      std::to_string(LINES) + "), nötig sind mindestens 80 x 25 Zeichen.");
     }
     cbreak();  // Ctrl-C stays a signal
     noecho();
@@ -258,6 +262,16 @@ Opened Open(const Options& options) {
                                                  options.handle_signals);
     session->ArmSignals(fileno(in), fileno(out), have_termios ? &saved : nullptr);
     return Opened{std::move(session), 0, {}};
+}
+
+ProgramConsole::ProgramConsole(const Options& options) {
+    Opened opened = Open(options);
+    if (!opened.session) {
+        std::fputs(opened.error.c_str(), stderr);
+        std::exit(opened.exit_code);
+    }
+    session_ = std::move(opened.session);
+    use_.emplace(session_->Console());
 }
 
 }  // namespace console::terminal
