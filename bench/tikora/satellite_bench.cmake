@@ -1,0 +1,4 @@
+# The satellite clock: the bitmap reader against Qt's BMP loading.
+add_executable(picture_reader_bench ${CMAKE_CURRENT_LIST_DIR}/picture_reader_bench.cpp)
+target_include_directories(picture_reader_bench PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(picture_reader_bench PRIVATE tikora_dib_reader benchmark::benchmark)
