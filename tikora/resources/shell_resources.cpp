@@ -2,6 +2,7 @@
 
 #include "framework/dialog.h"
 #include "framework/menu.h"
+#include "resources/bitmaps/satellite_bitmaps.h"
 
 namespace tikora {
 namespace {
@@ -60,6 +61,7 @@ fw::DialogTemplate InfoBox() {
 void RegisterShellResources() {
     fw::RegisterMenuResource(MainMenu());
     fw::RegisterDialogResource(InfoBox());
+    RegisterSatelliteBitmaps();
 }
 
 }  // namespace tikora

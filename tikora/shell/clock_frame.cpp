@@ -4,6 +4,7 @@
 #include "framework/menu.h"
 #include "framework/message_box.h"
 #include "resources/shell_resources.h"
+#include "satellite/satellite_clock.h"
 #include "shell/no_icon_window.h"
 #include "stopwatch/stopwatch_window.h"
 
@@ -102,10 +103,13 @@ void TClockFrame::CmStopwatch() {
     Open(new stopwatch::TStopwatchWindow(this, title.c_str()));
 }
 
-// The relax animation and the satellite clock are not built yet.
+// The relax animation is not built yet.
 void TClockFrame::CmRelax() {}
 
-void TClockFrame::CmSatellite() {}
+// A top-level popup of its own: not a child of the frame, never ticked by it.
+void TClockFrame::CmSatellite() {
+    Open(new satellite::TSatelliteClock(nullptr, nullptr));
+}
 
 void TClockFrame::CmUser() {
     std::string text;
