@@ -22,12 +22,13 @@ const std::filesystem::path& Root() {
 }
 
 void BM_CopyFile(benchmark::State& state) {
-    dos::Dos pc_dos(bench::OneDrive(Root()));
-    dos::UseDos use(pc_dos);
+    console::dos::Dos pc_dos(bench::OneDrive(Root()));
+    console::dos::UseDos use(pc_dos);
     console::fake::Machine pc;
     for (auto _ : state) {
-        auto source = pc_dos.Open("SOURCE", dos::open_mode::kRead | dos::open_mode::kDenyAll);
-        auto target = pc_dos.Create("TARGET", dos::attr::kArchive);
+        auto source = pc_dos.Open(
+            "SOURCE", console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
+        auto target = pc_dos.Create("TARGET", console::dos::attr::kArchive);
         if (!source || !target) {
             state.SkipWithError("cannot open the files");
             break;

@@ -25,11 +25,12 @@ const std::filesystem::path& Root() {
 }
 
 void BM_HandleCopy(benchmark::State& state) {
-    dos::Dos d(bench::OneDrive(Root()));
+    console::dos::Dos d(bench::OneDrive(Root()));
     static char buffer[kPiece];
     for (auto _ : state) {
-        auto in = d.Open("SOURCE.BIN", dos::open_mode::kRead | dos::open_mode::kDenyAll);
-        auto out = d.Create("TARGET.BIN", dos::attr::kArchive);
+        auto in = d.Open("SOURCE.BIN",
+                         console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
+        auto out = d.Create("TARGET.BIN", console::dos::attr::kArchive);
         if (!in || !out) {
             state.SkipWithError("open failed");
             break;

@@ -48,9 +48,9 @@ class ScratchFolder {
 };
 
 // A machine whose only drive, C:, is `root`, and current.
-inline dos::Machine OneDrive(const std::filesystem::path& root) {
-    dos::Machine m;
-    m.drives[2] = dos::Drive{root, "", false, std::nullopt};
+inline console::dos::Machine OneDrive(const std::filesystem::path& root) {
+    console::dos::Machine m;
+    m.drives[2] = console::dos::Drive{root, "", false, std::nullopt};
     m.current_drive = 2;
     return m;
 }

@@ -28,7 +28,7 @@ std::string command_word(std::string_view tail, int n) {
 }
 
 std::string command_word(int n) {
-    return command_word(dos::Active().CommandTail(), n);
+    return command_word(console::dos::Active().CommandTail(), n);
 }
 
 }  // namespace flow

@@ -12,14 +12,16 @@ namespace {
 
 std::array<std::uint8_t, copy_piece> copy_buffer;
 
-bool move_piece(const copy_io& io, dos::Handle source, dos::Handle target, std::uint16_t count) {
+bool move_piece(const copy_io& io, console::dos::Handle source, console::dos::Handle target,
+                std::uint16_t count) {
     const auto got = io.read(source, copy_buffer.data(), count);
     if (!got || *got != count) return false;
     const auto put = io.write(target, copy_buffer.data(), count);
     return put && *put == count;
 }
 
-bool copy_pieces(const copy_io& io, dos::Handle source, dos::Handle target, std::int32_t length) {
+bool copy_pieces(const copy_io& io, console::dos::Handle source, console::dos::Handle target,
+                 std::int32_t length) {
     if (length < 0) return false;
     std::int32_t remaining = length;
     while (remaining > copy_piece) {
@@ -34,20 +36,21 @@ bool copy_pieces(const copy_io& io, dos::Handle source, dos::Handle target, std:
 
 copy_io dos_copy_io() {
     return {
-        [](dos::Handle h, void* buffer, std::uint16_t count) {
-            return dos::Active().Read(h, buffer, count);
+        [](console::dos::Handle h, void* buffer, std::uint16_t count) {
+            return console::dos::Active().Read(h, buffer, count);
         },
-        [](dos::Handle h, const void* buffer, std::uint16_t count) {
-            return dos::Active().Write(h, buffer, count);
+        [](console::dos::Handle h, const void* buffer, std::uint16_t count) {
+            return console::dos::Active().Write(h, buffer, count);
         },
     };
 }
 
-bool copy_file(dos::Handle source, dos::Handle target, std::int32_t length) {
+bool copy_file(console::dos::Handle source, console::dos::Handle target, std::int32_t length) {
     return copy_file(dos_copy_io(), source, target, length);
 }
 
-bool copy_file(const copy_io& io, dos::Handle source, dos::Handle target, std::int32_t length) {
+bool copy_file(const copy_io& io, console::dos::Handle source, console::dos::Handle target,
+               std::int32_t length) {
     textui::box_handle box =
         textui::open_text_box(0, 3, "\n\r Bitte warten...\n\r", textui::waiting_attribute);
     textui::show_status("Bitte warten Sie, bis die Dateien kopiert sind!");

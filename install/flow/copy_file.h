@@ -14,8 +14,11 @@ inline constexpr std::uint16_t copy_piece = 16384;
 // How copy_file moves bytes; the program uses the DOS handles, tests may
 // watch the calls.
 struct copy_io {
-    std::function<dos::Result<std::uint16_t>(dos::Handle, void*, std::uint16_t)> read;
-    std::function<dos::Result<std::uint16_t>(dos::Handle, const void*, std::uint16_t)> write;
+    std::function<console::dos::Result<std::uint16_t>(console::dos::Handle, void*, std::uint16_t)>
+        read;
+    std::function<console::dos::Result<std::uint16_t>(console::dos::Handle, const void*,
+                                                      std::uint16_t)>
+        write;
 };
 copy_io dos_copy_io();
 
@@ -23,7 +26,8 @@ copy_io dos_copy_io();
 // for writing) in pieces of 16384 bytes. True when every byte was copied;
 // false on an error, a short read or write (a full disk), or a negative
 // length. The target keeps what was written; the caller closes both files.
-bool copy_file(dos::Handle source, dos::Handle target, std::int32_t length);
-bool copy_file(const copy_io& io, dos::Handle source, dos::Handle target, std::int32_t length);
+bool copy_file(console::dos::Handle source, console::dos::Handle target, std::int32_t length);
+bool copy_file(const copy_io& io, console::dos::Handle source, console::dos::Handle target,
+               std::int32_t length);
 
 }  // namespace flow

@@ -70,10 +70,10 @@ int device_error_handler(std::uint8_t code, std::uint16_t device) {
     return device_error_retry;
 }
 
-void install_device_error_handler(dos::Dos& dos) {
-    dos.SetCriticalErrorHandler([](const dos::CriticalError& error) {
+void install_device_error_handler(console::dos::Dos& dos) {
+    dos.SetCriticalErrorHandler([](const console::dos::CriticalError& error) {
         device_error_handler(error.code, error.device);
-        return dos::CriticalAction::Retry;
+        return console::dos::CriticalAction::Retry;
     });
 }
 

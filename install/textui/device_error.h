@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace dos {
+namespace console::dos {
 class Dos;
 }
 
@@ -27,6 +27,6 @@ int device_error_handler(std::uint8_t code, std::uint16_t device);
 
 // Makes device_error_handler the critical-error handler (interrupt 24h) of
 // `dos` for the rest of the run.
-void install_device_error_handler(dos::Dos& dos);
+void install_device_error_handler(console::dos::Dos& dos);
 
 }  // namespace textui

@@ -11,7 +11,7 @@
 
 #include "console/dos/internal.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 namespace fs = std::filesystem;
@@ -348,4 +348,4 @@ UseDos::~UseDos() {
     g_active = previous_;
 }
 
-}  // namespace dos
+}  // namespace console::dos

@@ -32,7 +32,7 @@
 #include "console/dos/path.h"
 #include "console/dos/program.h"
 
-namespace dos {
+namespace console::dos {
 
 using Handle = std::uint16_t;
 
@@ -260,4 +260,4 @@ class UseDos {
     Dos* previous_;
 };
 
-}  // namespace dos
+}  // namespace console::dos

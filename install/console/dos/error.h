@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace dos {
+namespace console::dos {
 
 enum class Error : std::uint8_t {
     None = 0,
@@ -68,4 +68,4 @@ class Result {
     Error error_ = Error::None;
 };
 
-}  // namespace dos
+}  // namespace console::dos

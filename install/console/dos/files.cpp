@@ -6,7 +6,7 @@
 
 #include "console/dos/internal.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 bool Denies(std::uint8_t sharing, std::uint8_t access) {
@@ -219,4 +219,4 @@ Error Dos::Close(Handle handle) {
     return Error::None;
 }
 
-}  // namespace dos
+}  // namespace console::dos

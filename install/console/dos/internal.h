@@ -8,7 +8,7 @@
 
 #include "console/dos/dos.h"
 
-namespace dos {
+namespace console::dos {
 
 struct Dos::OpenFile {
     int fd = -1;
@@ -51,4 +51,4 @@ bool Inside(const std::filesystem::path& root, const std::filesystem::path& path
 // The DOS error of any other host failure.
 Error HostError(int host_errno);
 
-}  // namespace dos
+}  // namespace console::dos

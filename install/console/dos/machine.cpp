@@ -6,7 +6,7 @@
 
 #include "console/dos/path.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,4 +118,4 @@ std::string CommandTail(int argc, const char* const* argv) {
     return tail;
 }
 
-}  // namespace dos
+}  // namespace console::dos

@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-namespace dos {
+namespace console::dos {
 
 struct Drive {
     std::filesystem::path root;  // host directory
@@ -57,4 +57,4 @@ bool MachineFromEnvironment(const GetEnvFunction& getenv, const std::filesystem:
 // at 127 characters.
 std::string CommandTail(int argc, const char* const* argv);
 
-}  // namespace dos
+}  // namespace console::dos

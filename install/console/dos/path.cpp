@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 // Code page 437's upper half as Unicode code points.
@@ -210,4 +210,4 @@ std::string DosNameToHost(std::string_view dos_name) {
     return host;
 }
 
-}  // namespace dos
+}  // namespace console::dos

@@ -12,7 +12,7 @@
 
 #include "console/dos/error.h"
 
-namespace dos {
+namespace console::dos {
 
 // A cleaned absolute DOS path: drive 0 = A:, components upper case and in
 // 8.3 form, no "." or "..", root = no components.
@@ -62,4 +62,4 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 std::optional<std::string> HostNameToDos(std::string_view host_name);
 std::string DosNameToHost(std::string_view dos_name);
 
-}  // namespace dos
+}  // namespace console::dos

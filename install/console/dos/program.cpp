@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 Error SpawnError(int err) {
@@ -130,4 +130,4 @@ Result<ExitStatus> ScriptedRunner::Run(const ProgramCall& call) {
     return answer;
 }
 
-}  // namespace dos
+}  // namespace console::dos

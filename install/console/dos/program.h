@@ -21,7 +21,7 @@
 
 #include "console/dos/error.h"
 
-namespace dos {
+namespace console::dos {
 
 // Termination type, the high byte of function 4Dh's answer.
 enum class Termination : std::uint8_t { Normal = 0, CtrlC = 1, CriticalError = 2, Resident = 3 };
@@ -76,4 +76,4 @@ class ScriptedRunner final : public ProgramRunner {
     std::vector<ProgramCall> calls_;
 };
 
-}  // namespace dos
+}  // namespace console::dos

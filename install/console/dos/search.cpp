@@ -7,7 +7,7 @@
 
 #include "console/dos/internal.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,4 +107,4 @@ Error Dos::FindNext(FindData& found) {
     return Error::None;
 }
 
-}  // namespace dos
+}  // namespace console::dos

@@ -2,7 +2,7 @@
 
 #include "console/dos/internal.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 constexpr std::size_t kBufferSize = 4096;
@@ -108,4 +108,4 @@ bool TextStream::Close() {
     return ok;
 }
 
-}  // namespace dos
+}  // namespace console::dos

@@ -29,15 +29,15 @@ class CopyFileTest : public textui::check::caller_test {
     CopyFileTest() : caller_test(4, {3, 3, 60, 20}, 0x2E, 4, 2) {
         std::string pattern = (fs::temp_directory_path() / "copy-test-XXXXXX").string();
         base_ = mkdtemp(pattern.data());
-        machine_.drives[2] = dos::Drive{base_, "", false, std::nullopt};
+        machine_.drives[2] = console::dos::Drive{base_, "", false, std::nullopt};
         machine_.current_drive = 2;
     }
     ~CopyFileTest() override { fs::remove_all(base_); }
 
-    dos::Dos& dos() {
+    console::dos::Dos& dos() {
         if (!dos_) {
-            dos_ = std::make_unique<dos::Dos>(machine_);
-            use_ = std::make_unique<dos::UseDos>(*dos_);
+            dos_ = std::make_unique<console::dos::Dos>(machine_);
+            use_ = std::make_unique<console::dos::UseDos>(*dos_);
         }
         return *dos_;
     }
@@ -59,17 +59,18 @@ class CopyFileTest : public textui::check::caller_test {
     // Opens SOURCE and creates TARGET as the installer does, copies `length`
     // bytes and records every call's size.
     bool copy(std::int32_t length) {
-        auto source = dos().Open("SOURCE", dos::open_mode::kRead | dos::open_mode::kDenyAll);
-        auto target = dos().Create("TARGET", dos::attr::kArchive);
+        auto source = dos().Open(
+            "SOURCE", console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
+        auto target = dos().Create("TARGET", console::dos::attr::kArchive);
         EXPECT_TRUE(source && target);
         const copy_io real = dos_copy_io();
         copy_io watched{
-            [&](dos::Handle h, void* buffer, std::uint16_t count) {
+            [&](console::dos::Handle h, void* buffer, std::uint16_t count) {
                 reads.push_back(count);
                 during = pc.console.Screen();
                 return real.read(h, buffer, count);
             },
-            [&](dos::Handle h, const void* buffer, std::uint16_t count) {
+            [&](console::dos::Handle h, const void* buffer, std::uint16_t count) {
                 writes.push_back(count);
                 return real.write(h, buffer, count);
             },
@@ -99,11 +100,11 @@ class CopyFileTest : public textui::check::caller_test {
     console::Grid during{};
     std::vector<std::uint16_t> reads, writes;
     fs::path base_;
-    dos::Machine machine_;
+    console::dos::Machine machine_;
 
   private:
-    std::unique_ptr<dos::Dos> dos_;
-    std::unique_ptr<dos::UseDos> use_;
+    std::unique_ptr<console::dos::Dos> dos_;
+    std::unique_ptr<console::dos::UseDos> use_;
 };
 
 TEST_F(CopyFileTest, CopiesInPiecesOf16384Bytes) {

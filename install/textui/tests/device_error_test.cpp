@@ -141,17 +141,17 @@ class empty_drive {
     ~empty_drive() { std::filesystem::remove_all(base_); }
 
     void insert_disk() { std::filesystem::create_directory(root_); }
-    dos::Dos& dos() { return dos_; }
+    console::dos::Dos& dos() { return dos_; }
 
   private:
-    static dos::Machine machine(const std::filesystem::path& root) {
-        dos::Machine m;
+    static console::dos::Machine machine(const std::filesystem::path& root) {
+        console::dos::Machine m;
         m.drives[0].emplace();
         m.drives[0]->root = root;
         return m;
     }
     std::filesystem::path base_, root_;
-    dos::Dos dos_;
+    console::dos::Dos dos_;
 };
 
 TEST(DeviceErrorHook, RetryRepeatsTheOperationUntilTheDriveAnswers) {
@@ -175,14 +175,14 @@ TEST(DeviceErrorHook, RetryRepeatsTheOperationUntilTheDriveAnswers) {
     check::expect_same_outside(initial, pc.console.Screen(), {}, status_row);
     EXPECT_EQ(cells(pc.console.Screen(), status_row, 1, 80), std::string(80, ' '));
     EXPECT_EQ(pc.console.GetTextInfo(), caller);
-    EXPECT_EQ(drive.dos().Close(*handle), dos::Error::None);
+    EXPECT_EQ(drive.dos().Close(*handle), console::dos::Error::None);
 }
 
 TEST(DeviceErrorHookDeathTest, EscInsideAFileOperationEndsWithCode3) {
     check::snapshot_pc pc;
     empty_drive drive;  // made here, so that this process removes it
     pc.push({key::Esc});
-    EXPECT_EXIT(drive.dos().Open("A:\\ZTRD.COM", dos::open_mode::kRead),
+    EXPECT_EXIT(drive.dos().Open("A:\\ZTRD.COM", console::dos::open_mode::kRead),
                 ::testing::ExitedWithCode(3), "--- stdout ---\nAbbruch gew.+hlt bei Ger.+tefehler");
 }
 

@@ -49,15 +49,17 @@ bool starts_with_drive(std::string& text) {
 }
 
 // The copy of the driver, with a large file so the box stays a moment.
-bool copy_driver(dos::Dos& dos) {
+bool copy_driver(console::dos::Dos& dos) {
     {
         std::ofstream source(temporary / "C" / "ZTRD.COM", std::ios::binary);
         const std::vector<char> zeros(kCopyLength, '\0');
         source.write(zeros.data(), zeros.size());
         if (!source) return false;
     }
-    if (const dos::Error made = dos.MkDir("C:\\TEMPOLI"); made != dos::Error::None) return false;
-    const auto source = dos.Open("C:\\ZTRD.COM", dos::open_mode::kRead);
+    if (const console::dos::Error made = dos.MkDir("C:\\TEMPOLI");
+        made != console::dos::Error::None)
+        return false;
+    const auto source = dos.Open("C:\\ZTRD.COM", console::dos::open_mode::kRead);
     if (!source) return false;
     const auto target = dos.Create("C:\\TEMPOLI\\ZTRD.COM", 0);
     bool copied = false;
@@ -98,17 +100,18 @@ int main() {
     std::atexit(remove_temporary);
     if (std::error_code made; !fs::create_directory(temporary / "C", made))
         textui::fatal_error(u8"... kein temporäres Verzeichnis"_cp437);
-    dos::Machine machine;
-    machine.drives[2] = dos::Drive{temporary / "C", "", false, std::nullopt};
-    machine.drives[3] = dos::Drive{temporary / "D", "", false, std::nullopt};  // not ready yet
+    console::dos::Machine machine;
+    machine.drives[2] = console::dos::Drive{temporary / "C", "", false, std::nullopt};
+    machine.drives[3] =
+        console::dos::Drive{temporary / "D", "", false, std::nullopt};  // not ready yet
     machine.current_drive = 2;
-    dos::Dos dos(std::move(machine));
-    dos::UseDos use_dos(dos);
+    console::dos::Dos dos(std::move(machine));
+    console::dos::UseDos use_dos(dos);
     textui::install_device_error_handler(dos);
     // After the user's retry key the drive becomes ready, so the retry succeeds.
     auto ask_user = dos.SetCriticalErrorHandler(nullptr);
-    dos.SetCriticalErrorHandler([&ask_user](const dos::CriticalError& error) {
-        const dos::CriticalAction action = ask_user(error);
+    dos.SetCriticalErrorHandler([&ask_user](const console::dos::CriticalError& error) {
+        const console::dos::CriticalAction action = ask_user(error);
         std::error_code ignored;
         fs::create_directory(temporary / "D", ignored);
         return action;

@@ -1,7 +1,7 @@
 #include "console/dos/internal.h"
 #include "dos_fixture.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 TEST_F(DosTest, MissingDriveRootReachesTheHandlerAndARetrySucceeds) {
@@ -102,4 +102,4 @@ TEST(CriticalCode, HostFailuresThatAreDeviceErrors) {
 }
 
 }  // namespace
-}  // namespace dos
+}  // namespace console::dos

@@ -14,7 +14,7 @@
 
 #include "console/dos/dos.h"
 
-namespace dos {
+namespace console::dos {
 
 namespace fs = std::filesystem;
 
@@ -69,4 +69,4 @@ class DosTest : public ::testing::Test {
     std::unique_ptr<Dos> dos_;
 };
 
-}  // namespace dos
+}  // namespace console::dos

@@ -2,7 +2,7 @@
 
 #include "dos_fixture.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 TEST_F(DosTest, ResolutionStaysInsideTheDrive) {
@@ -202,4 +202,4 @@ TEST_F(DosTest, TextStreamReportsAFullDiskAtOnce) {
 }
 
 }  // namespace
-}  // namespace dos
+}  // namespace console::dos

@@ -8,7 +8,7 @@
 
 #include "console/dos/dos.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 using Env = std::map<std::string, std::string>;
@@ -106,4 +106,4 @@ TEST(Machine, StartFromHostReadsTheProcessEnvironmentAndArguments) {
 }
 
 }  // namespace
-}  // namespace dos
+}  // namespace console::dos

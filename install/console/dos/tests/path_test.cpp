@@ -5,7 +5,7 @@
 #include "console/dos/machine.h"
 #include "console/dos/program.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 PathContext Context() {
@@ -136,4 +136,4 @@ TEST(SplitTail, SplitsAtBlanksAndTabsOnly) {
 }
 
 }  // namespace
-}  // namespace dos
+}  // namespace console::dos

@@ -2,7 +2,7 @@
 
 #include "dos_fixture.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 // A tiny host program in the place of the driver, written through the
@@ -135,4 +135,4 @@ TEST(ActiveDos, UseDosInstallsAndRestores) {
 }
 
 }  // namespace
-}  // namespace dos
+}  // namespace console::dos

@@ -1,6 +1,6 @@
 #include "dos_fixture.h"
 
-namespace dos {
+namespace console::dos {
 namespace {
 
 class SearchTest : public DosTest {
@@ -72,4 +72,4 @@ TEST_F(SearchTest, RecordCarriesAttributesAndSize) {
 }
 
 }  // namespace
-}  // namespace dos
+}  // namespace console::dos

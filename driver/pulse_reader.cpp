@@ -1,0 +1,39 @@
+#include "driver/pulse_reader.h"
+
+namespace driver {
+namespace {
+
+constexpr std::chrono::milliseconds kLongestMark{500};
+
+}  // namespace
+
+void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
+    lines &= line::kDcd | line::kCts | line::kDsr | line::kRi;
+    if (!known_) {
+        known_ = true;
+        lines_ = lines;
+        changed_.fill(at);
+        return;
+    }
+    for (unsigned n = 0; n < changed_.size(); ++n) {
+        const unsigned bit = 1u << n;
+        if ((lines ^ lines_) & bit) {
+            const auto phase = at - changed_[n];
+            if (phase < kLongestMark)
+                sink_.OnPulse(
+                    {changed_[n], std::chrono::duration_cast<std::chrono::milliseconds>(phase)});
+            changed_[n] = at;
+        }
+    }
+    lines_ = lines;
+}
+
+void PulseReader::OnByte(PulseClock::time_point at, std::uint8_t byte) {
+    using std::chrono::milliseconds;
+    Pulse pulse{at, std::nullopt};
+    if (byte == kShortMarkByte) pulse.width = milliseconds(100);
+    if (byte == kLongMarkByte) pulse.width = milliseconds(200);
+    sink_.OnPulse(pulse);
+}
+
+}  // namespace driver

@@ -1,0 +1,40 @@
+#pragma once
+// The host serial device behind a COM port: opened, set up for a receiver,
+// and watched for bytes and for changes of the modem-status lines.
+
+#include <termios.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "driver/pulse_reader.h"
+
+namespace driver {
+
+class SerialPort {
+  public:
+    // Opens `device` and sets it up: raw, 50 baud, 8 data bits, no modem
+    // control; what was waiting in the input is dropped; DTR and RTS on,
+    // which powers the receiver (where the device has those lines).
+    // nullptr and a message when it cannot be opened or is no terminal.
+    static std::unique_ptr<SerialPort> Open(const std::string& device, std::string& error);
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Hands every byte and every change of the modem lines to `reader`, with
+    // the moment it was seen, until `done` says so or `deadline` passes.
+    // Sleeps in between. Modem lines are watched where the device reports
+    // them (not on a pseudo-terminal). False when the device hung up or
+    // failed before.
+    bool Watch(PulseReader& reader, PulseClock::time_point deadline,
+               const std::function<bool()>& done);
+
+  private:
+    SerialPort(int fd, const termios& previous) : fd_(fd), previous_(previous) {}
+    int fd_;
+    termios previous_;  // the device's settings before Open
+};
+
+}  // namespace driver
