@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);  // device contexts carry a font
     benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter(
-        {{"BM_Reader", "BM_QtLoad"}, {"BM_Reader", "BM_QtLoadToDisplayFormat"}});
+    bench::RatioReporter reporter(bench::RatioReporter::Pairs{
+        {"BM_Reader", "BM_QtLoad"}, {"BM_Reader", "BM_QtLoadToDisplayFormat"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::remove(PicturePath().c_str());

@@ -15,13 +15,13 @@ namespace bench {
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     // Each pair: the benchmark measured, the one it is compared with.
-    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
-        : pairs_(std::move(pairs)) {}
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    explicit RatioReporter(Pairs pairs) : pairs_(std::move(pairs)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
-                means_[run.run_name.function_name + run.run_name.args] = run.GetAdjustedRealTime();
+                means_[Name(run)] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -37,7 +37,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
-    std::vector<std::pair<std::string, std::string>> pairs_;
+    // "BM_Step/640/480": the function and its arguments, as the pairs name them.
+    static std::string Name(const Run& run) {
+        const auto& name = run.run_name;
+        return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+    }
+
+    Pairs pairs_;
     std::map<std::string, double> means_;
 };
 
