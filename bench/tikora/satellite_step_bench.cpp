@@ -14,7 +14,6 @@
 #include "bench/tikora/ratio_reporter.h"
 #include "framework/application.h"
 #include "framework/time_of_day.h"
-#include "resources/bitmaps/satellite_bitmaps.h"
 #include "satellite/satellite_clock.h"
 #include "satellite/tests/dib_file.h"
 
@@ -51,7 +50,6 @@ void BM_Step(benchmark::State& state) {
     fw::InstallHostClock(&time);
     {
         fw::Application app("UHR");
-        tikora::RegisterSatelliteBitmaps();
         auto* clock = new satellite::TSatelliteClock(nullptr, nullptr);
         app.MakeWindow(clock);
         clock->SendMessage(

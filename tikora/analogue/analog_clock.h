@@ -7,9 +7,9 @@
 
 #include "shell/no_icon_window.h"
 
-namespace tikora {
+namespace analogue {
 
-class TAnalogClock : public TNoIconWindow {
+class TAnalogClock : public tikora::TNoIconWindow {
   public:
     TAnalogClock(fw::Window* parent, const char* title);
     ~TAnalogClock() override;
@@ -51,4 +51,4 @@ class TAnalogClock : public TNoIconWindow {
                   std::int16_t angle, std::int16_t prevAngle);
 };
 
-}  // namespace tikora
+}  // namespace analogue

@@ -55,7 +55,6 @@ class TimerObject : public QObject {
 // The controls of a dialog window, by id.
 struct DialogData {
     std::map<int, QPointer<QWidget>> controls;
-    std::map<int, int> kinds;   // ControlKind as int
     std::map<int, int> groups;  // control id -> group number
     int default_id = IDOK;
     int result = IDCANCEL;
@@ -103,8 +102,7 @@ void EnsureQtApplication();
 // Timer failures scripted by tests.
 bool TimerCreationAllowed();
 
-// Host creation by kind; each fills the window's Host.
-bool CreateFrameHost(MDIFrame& frame);
+// Host creation (Window::CreateHost and its overrides); each fills the window's Host.
 bool CreateDialogHost(Dialog& dialog);
 bool CreateMdiChildHost(MDIFrame& frame, Window& child);
 bool CreateTopLevelHost(Window& window);

@@ -111,6 +111,17 @@ void ProcessEvents(int ms) {
     FlushDeletes();
 }
 
+bool ProcessEventsUntil(const std::function<bool()>& done, int max_ms) {
+    EnsureQtApplication();
+    const QDeadlineTimer deadline(max_ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        FlushDeletes();
+    }
+    return true;
+}
+
 int ClassRegistrations(const std::string& name) {
     return ClassRegistrationCount(name);
 }

@@ -49,6 +49,11 @@ void FailTimers(int count);
 // and deletions happen); 0: only what is already queued.
 void ProcessEvents(int ms = 0);
 
+// Runs the host event loop until `done` answers true (checked after each
+// round of events) or `max_ms` have passed; returns `done`'s last answer. For
+// waiting on a host timer without betting on how soon it fires.
+bool ProcessEventsUntil(const std::function<bool()>& done, int max_ms = 5000);
+
 // How often a window class name was registered.
 int ClassRegistrations(const std::string& name);
 

@@ -2,7 +2,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "framework/dialog.h"
 #include "framework/host.h"
 #include "framework/icons_host.h"
 #include "framework/mdi.h"
@@ -29,8 +28,8 @@ bool CreateTopLevelHost(Window& window) {
     if (a.Style & WS_MAXIMIZE) {
         w->setGeometry(desk);  // covers the screen, as a maximised popup does
     } else {
-        const int width = a.W == CW_USEDEFAULT ? desk.width() * 3 / 4 : a.W;
-        const int height = a.H == CW_USEDEFAULT ? desk.height() * 3 / 4 : a.H;
+        const int width = a.Width == CW_USEDEFAULT ? desk.width() * 3 / 4 : a.Width;
+        const int height = a.Height == CW_USEDEFAULT ? desk.height() * 3 / 4 : a.Height;
         w->resize(width, height);
         if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) w->move(a.X, a.Y);
     }
@@ -46,10 +45,6 @@ void ShowAfterCreate(Window& window) {
             window.Show(SW_SHOWMAXIMIZED);
         else
             window.Show(SW_SHOW);
-        return;
-    }
-    if (auto* dialog = dynamic_cast<Dialog*>(&window)) {
-        if (!dialog->IsModal() && host.outer) host.outer->show();
         return;
     }
     if ((window.Attr.Style & WS_VISIBLE) && host.outer) host.outer->show();

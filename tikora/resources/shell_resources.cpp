@@ -2,7 +2,6 @@
 
 #include "framework/dialog.h"
 #include "framework/menu.h"
-#include "resources/bitmaps/satellite_bitmaps.h"
 
 namespace tikora {
 namespace {
@@ -61,7 +60,6 @@ fw::DialogTemplate InfoBox() {
 void RegisterShellResources() {
     fw::RegisterMenuResource(MainMenu());
     fw::RegisterDialogResource(InfoBox());
-    RegisterSatelliteBitmaps();
 }
 
 }  // namespace tikora

@@ -1,7 +1,6 @@
 #pragma once
-// The shell's resources: menu 100 (the frame's menu), the dialog INFOBOX
-// (the about box) and the satellite clock's bitmaps 700 and 701. Registered
-// once at start-up, before the frame is built.
+// The shell's resources: menu 100 (the frame's menu) and the dialog INFOBOX
+// (the about box). Registered once at start-up, before the frame is built.
 
 namespace tikora {
 

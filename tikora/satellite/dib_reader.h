@@ -9,15 +9,17 @@
 
 #include "framework/file.h"
 #include "framework/gdi/gdi.h"
+#include "framework/gdi/limits.h"
 
 namespace satellite {
 
 // Pixel data is read in pieces of this size.
 inline constexpr std::size_t kPixelPiece = 16384;
 
-// The largest picture read: a display bitmap holds at most this many pixels,
-// so a larger one could never be shown and its pixel data is not even read.
-inline constexpr std::uint64_t kMostPicturePixels = 64ull * 1024 * 1024;
+// The largest picture read: the most pixels a display bitmap holds (64 Mi,
+// 256 MB in the display's format). A larger one could never be shown, so its
+// pixel data is neither allocated nor read.
+inline constexpr std::uint64_t kMostPicturePixels = fw::kMaxPixels;
 
 struct DibPicture {
     fw::HBITMAP Bitmap = nullptr;  // null: the file was refused

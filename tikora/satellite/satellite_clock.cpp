@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/gdi/bitmap_resource.h"
 #include "satellite/picture_file.h"
 
 namespace satellite {

@@ -24,8 +24,8 @@ TClockFrame::TClockFrame(const char* title, const fw::MenuTemplate* menu)
     : fw::MDIFrame(title, menu) {
     Attr.X = 50;
     Attr.Y = 30;
-    Attr.W = 580;
-    Attr.H = 400;
+    Attr.Width = 580;
+    Attr.Height = 400;
     StopwatchCount = 1;
     AlignSystemSecond();
 }
@@ -94,7 +94,7 @@ void TClockFrame::Open(fw::Window* window) {
 }
 
 void TClockFrame::CmWorldTime() {
-    Open(new TAnalogClock(this, "Ortszeit"));
+    Open(new analogue::TAnalogClock(this, "Ortszeit"));
 }
 
 void TClockFrame::CmStopwatch() {

@@ -12,7 +12,6 @@
 #include "framework/cursor.h"
 #include "framework/test_hooks.h"
 #include "framework/time_of_day.h"
-#include "resources/bitmaps/satellite_bitmaps.h"
 #include "satellite/picture_file.h"
 #include "satellite/tests/dib_file.h"
 
@@ -85,7 +84,6 @@ class SatelliteClockTest : public ::testing::Test {
         previous_dir = fs::current_path();
         fs::current_path(dir);
         fw::InstallHostClock(&time);
-        tikora::RegisterSatelliteBitmaps();
     }
     void TearDown() override {
         fs::current_path(previous_dir);

@@ -85,8 +85,8 @@ TEST_F(FrameTest, FrameGeometryAndClass) {
     EXPECT_EQ(frame->GetTitle(), "Tikora");
     EXPECT_EQ(frame->Attr.X, 50);
     EXPECT_EQ(frame->Attr.Y, 30);
-    EXPECT_EQ(frame->Attr.W, 580);
-    EXPECT_EQ(frame->Attr.H, 400);
+    EXPECT_EQ(frame->Attr.Width, 580);
+    EXPECT_EQ(frame->Attr.Height, 400);
     fw::WindowClass wc;
     frame->GetWindowClass(wc);
     EXPECT_EQ(wc.Background, fw::RGB(0, 0, 0));

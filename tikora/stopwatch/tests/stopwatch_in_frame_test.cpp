@@ -13,13 +13,16 @@ namespace {
 
 using stopwatch::TStopwatchWindow;
 
-fw::ScriptedClock scripted({10, 0, 0, 0});
+// The clock of the running test, for the wait function (a plain function
+// pointer, so it cannot hold the fixture itself).
+fw::ScriptedClock* running_clock = nullptr;
 
 class StopwatchInFrameTest : public ::testing::Test {
   protected:
     StopwatchInFrameTest() {
+        running_clock = &scripted;
         fw::InstallHostClock(&scripted);
-        tikora::SetWaitFunction([](int ms) { scripted.AdvanceMillis(ms); });
+        tikora::SetWaitFunction([](int ms) { running_clock->AdvanceMillis(ms); });
         tikora::RegisterShellResources();
         frame = new tikora::TClockFrame("Tikora", fw::LoadMenu(tikora::kMainMenuId));
         app.MainWindow = frame;
@@ -33,8 +36,11 @@ class StopwatchInFrameTest : public ::testing::Test {
     ~StopwatchInFrameTest() override {
         tikora::SetWaitFunction(nullptr);
         fw::InstallHostClock(nullptr);
+        running_clock = nullptr;
     }
 
+    // Each test starts at 10:00:00 (members are made before the constructor runs).
+    fw::ScriptedClock scripted{{10, 0, 0, 0}};
     fw::Application app{"UHR"};
     tikora::TClockFrame* frame = nullptr;
     TStopwatchWindow* watch = nullptr;

@@ -1,5 +1,5 @@
-#include "resources/bitmaps/satellite_bitmaps.h"
-
+// The satellite clock's pictures as kept in the repository and as the
+// program loads bitmaps 700 and 701.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/gdi/bitmap_resource.h"
+#include "framework/gdi/gdi.h"
 
-namespace tikora {
+namespace fw {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -27,18 +27,18 @@ std::uint32_t Le(const Bytes& b, std::size_t at, int size) {
 }
 
 // Top row first.
-std::vector<std::vector<fw::COLORREF>> PixelsOf(fw::HBITMAP bitmap) {
-    fw::BITMAP size;
-    EXPECT_TRUE(fw::GetObject(bitmap, size));
-    fw::Surface surface(size.bmWidth, size.bmHeight);
-    fw::HDC screen = fw::CreateSurfaceDC(surface);
-    fw::HDC memory = fw::CreateCompatibleDC(screen);
-    fw::HBITMAP previous = fw::SelectObject(memory, bitmap);
-    fw::BitBlt(screen, 0, 0, size.bmWidth, size.bmHeight, memory, 0, 0, fw::SRCCOPY);
-    fw::SelectObject(memory, previous);
-    fw::DeleteDC(memory);
-    fw::DeleteDC(screen);
-    std::vector<std::vector<fw::COLORREF>> rows(static_cast<std::size_t>(size.bmHeight));
+std::vector<std::vector<COLORREF>> PixelsOf(HBITMAP bitmap) {
+    BITMAP size;
+    EXPECT_TRUE(GetObject(bitmap, size));
+    Surface surface(size.bmWidth, size.bmHeight);
+    HDC screen = CreateSurfaceDC(surface);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP previous = SelectObject(memory, bitmap);
+    BitBlt(screen, 0, 0, size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteDC(screen);
+    std::vector<std::vector<COLORREF>> rows(static_cast<std::size_t>(size.bmHeight));
     for (int y = 0; y < size.bmHeight; ++y)
         for (int x = 0; x < size.bmWidth; ++x) rows[y].push_back(surface.Pixel(x, y));
     return rows;
@@ -75,9 +75,8 @@ TEST(SatelliteBitmapsTest, EarthIsA640By480PictureOfAtMost8Bits) {
 }
 
 TEST(SatelliteBitmapsTest, MaskIsTheSpritesSatelliteOnWhiteInsteadOfBlack) {
-    RegisterSatelliteBitmaps();
-    fw::HBITMAP sprite = fw::LoadBitmap(700);
-    fw::HBITMAP mask = fw::LoadBitmap(701);
+    HBITMAP sprite = LoadBitmap(700);
+    HBITMAP mask = LoadBitmap(701);
     ASSERT_NE(sprite, nullptr);
     ASSERT_NE(mask, nullptr);
     const auto on_black = PixelsOf(sprite);
@@ -87,12 +86,12 @@ TEST(SatelliteBitmapsTest, MaskIsTheSpritesSatelliteOnWhiteInsteadOfBlack) {
     int around = 0, satellite = 0;
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 90; ++x) {
-            const fw::COLORREF s = on_black[y][x], m = on_white[y][x];
+            const COLORREF s = on_black[y][x], m = on_white[y][x];
             if (s == m) {
                 ++satellite;
             } else {
-                ASSERT_EQ(s, fw::RGB(0, 0, 0)) << x << "," << y;
-                ASSERT_EQ(m, fw::RGB(255, 255, 255)) << x << "," << y;
+                ASSERT_EQ(s, RGB(0, 0, 0)) << x << "," << y;
+                ASSERT_EQ(m, RGB(255, 255, 255)) << x << "," << y;
                 ++around;
             }
         }
@@ -100,16 +99,15 @@ TEST(SatelliteBitmapsTest, MaskIsTheSpritesSatelliteOnWhiteInsteadOfBlack) {
     // (background AND mask) OR sprite is the sprite where they agree.
     EXPECT_GT(satellite, 90 * 90 / 4);
     EXPECT_GT(around, 90 * 90 / 4);
-    EXPECT_EQ(on_black[0][0], fw::RGB(0, 0, 0));
-    EXPECT_EQ(on_white[0][0], fw::RGB(255, 255, 255));
-    fw::DeleteObject(sprite);
-    fw::DeleteObject(mask);
+    EXPECT_EQ(on_black[0][0], RGB(0, 0, 0));
+    EXPECT_EQ(on_white[0][0], RGB(255, 255, 255));
+    DeleteObject(sprite);
+    DeleteObject(mask);
 }
 
 TEST(SatelliteBitmapsTest, UnknownBitmapIsNull) {
-    RegisterSatelliteBitmaps();
-    EXPECT_EQ(fw::LoadBitmap(702), nullptr);
+    EXPECT_EQ(LoadBitmap(702), nullptr);
 }
 
 }  // namespace
-}  // namespace tikora
+}  // namespace fw
