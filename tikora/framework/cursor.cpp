@@ -7,7 +7,7 @@ namespace fw {
 
 class Cursor {
   public:
-    explicit Cursor(Qt::CursorShape s) : shape(s) {}
+    explicit Cursor(Qt::CursorShape cursor_shape) : shape(cursor_shape) {}
     Qt::CursorShape shape;
 };
 
