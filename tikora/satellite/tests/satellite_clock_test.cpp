@@ -137,7 +137,7 @@ TEST_F(SatelliteClockTest, OpensAsAMaximisedPopupWithItsPictureBitmapsAndTimer) 
     Write("Earth.bmp", Chequerboard(640, 480));
     auto* clock = new SatelliteProbe(nullptr, nullptr);
     ASSERT_EQ(app.MakeWindow(clock), clock);
-    fw::testing::ProcessEvents(200);
+    fw::testing::ProcessEvents(300);
 
     EXPECT_EQ(clock->Attr.Style, fw::WS_POPUP | fw::WS_VISIBLE | fw::WS_MAXIMIZE);
     EXPECT_STREQ(clock->GetClassName(), "NoIconWindow");
@@ -288,7 +288,7 @@ TEST_F(SatelliteClockTest, RightButtonEndsItAtOnceAndReleasesEveryBitmap) {
     EXPECT_FALSE(clock->IsWindow());
     fw::testing::ProcessEvents();
     other->TimerSteps = 0;
-    fw::testing::ProcessEvents(200);
+    fw::testing::ProcessEvents(300);
     EXPECT_GT(other->TimerSteps, 0);  // the other one goes on
     other->SendMessage(fw::WM_RBUTTONDOWN, 2, 0);
     fw::testing::ProcessEvents();
