@@ -84,6 +84,19 @@ bool Keypad(TClockFrame& frame) {
     return true;
 }
 
+// One relax window tiled over the frame, a second one minimised beside it.
+bool Relax(TClockFrame& frame) {
+    frame.CmRelax();
+    frame.CmRelax();
+    const auto children = frame.MDIChildren();
+    if (children.size() != 2) return false;
+    children[1]->Show(fw::SW_MINIMIZE);
+    frame.TileChildren();
+    fw::testing::ProcessEvents(4'000);
+    Ready();
+    return true;
+}
+
 // The satellite clock over the whole screen, the satellite large at the
 // earth's upper left rim (the program's clock is set to a moment before it).
 bool Satellite(TClockFrame& frame) {
@@ -100,8 +113,12 @@ struct Scene {
 };
 
 constexpr Scene kScenes[] = {
-    {"frame", Frame},   {"world-clocks", WorldClocks}, {"stopwatches", Stopwatches},
-    {"keypad", Keypad}, {"satellite", Satellite},
+    {"frame", Frame},
+    {"world-clocks", WorldClocks},
+    {"stopwatches", Stopwatches},
+    {"keypad", Keypad},
+    {"relax", Relax},
+    {"satellite", Satellite},
 };
 
 int Usage() {
