@@ -107,6 +107,11 @@ bool CreateDialogHost(Dialog& dialog);
 bool CreateMdiChildHost(MDIFrame& frame, Window& child);
 bool CreateTopLevelHost(Window& window);
 void ShowAfterCreate(Window& window);
+// Sizes and places a top-level window as CreateWindow does: the attributes
+// give the whole window, frame and caption included (kept so once a window
+// manager has framed it); CW_USEDEFAULT leaves the place to the desktop and
+// makes the size three quarters of the screen.
+void PlaceTopLevel(QWidget& window, const WindowAttr& a);
 // Called when an MDI child's host goes.
 void ForgetMdiChild(Window& window);
 
