@@ -83,6 +83,19 @@ bool Keypad(TClockFrame& frame) {
     return true;
 }
 
+// One relax window tiled over the frame, a second one minimised beside it.
+bool Relax(TClockFrame& frame) {
+    frame.CmRelax();
+    frame.CmRelax();
+    const auto children = frame.MDIChildren();
+    if (children.size() != 2) return false;
+    children[1]->Show(fw::SW_MINIMIZE);
+    frame.TileChildren();
+    fw::testing::ProcessEvents(4'000);
+    Ready();
+    return true;
+}
+
 struct Scene {
     std::string_view name;
     bool (*build)(TClockFrame&);
@@ -93,6 +106,7 @@ constexpr Scene kScenes[] = {
     {"world-clocks", WorldClocks},
     {"stopwatches", Stopwatches},
     {"keypad", Keypad},
+    {"relax", Relax},
 };
 
 int Usage() {

@@ -73,7 +73,7 @@ TEST_F(FrameTest, MenuHasEveryItemWithItsCommand) {
         int command;
         bool enabled;
     };
-    const Case commands[] = {{101, false},  {102, false},  {103, false},  {100, true},
+    const Case commands[] = {{101, true},   {102, true},   {103, true},   {100, true},
                              {200, true},   {202, true},   {203, true},   {204, true},
                              {201, true},   {24336, true}, {24337, true}, {24338, true},
                              {24335, true}, {402, true},   {403, true}};
