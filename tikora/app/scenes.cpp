@@ -9,6 +9,7 @@
 
 #include "framework/application.h"
 #include "framework/test_hooks.h"
+#include "framework/time_of_day.h"
 #include "shell/clock_frame.h"
 #include "stopwatch/stopwatch_window.h"
 
@@ -96,6 +97,16 @@ bool Relax(TClockFrame& frame) {
     return true;
 }
 
+// The satellite clock over the whole screen, the satellite large at the
+// earth's upper left rim (the program's clock is set to a moment before it).
+bool Satellite(TClockFrame& frame) {
+    fw::SetTime({10, 9, 52, 0});
+    frame.CmSatellite();
+    fw::testing::ProcessEvents(1500);
+    Ready();
+    return true;
+}
+
 struct Scene {
     std::string_view name;
     bool (*build)(TClockFrame&);
@@ -107,6 +118,7 @@ constexpr Scene kScenes[] = {
     {"stopwatches", Stopwatches},
     {"keypad", Keypad},
     {"relax", Relax},
+    {"satellite", Satellite},
 };
 
 int Usage() {

@@ -7,6 +7,7 @@
 #include "framework/post_message.h"
 #include "relax/relax_window.h"
 #include "resources/shell_resources.h"
+#include "satellite/satellite_clock.h"
 #include "shell/layout_file.h"
 #include "shell/no_icon_window.h"
 #include "stopwatch/stopwatch_window.h"
@@ -158,8 +159,10 @@ void TClockFrame::CmRelax() {
     Open(new relax::TRelaxWindow(this, "Relax mal !"));
 }
 
-// The satellite clock is not built yet.
-void TClockFrame::CmSatellite() {}
+// A top-level popup of its own: not a child of the frame, never ticked by it.
+void TClockFrame::CmSatellite() {
+    Open(new satellite::TSatelliteClock(nullptr, nullptr));
+}
 
 void TClockFrame::CmUser() {
     std::string text;
