@@ -27,6 +27,10 @@ class TAnalogClock : public tikora::TNoIconWindow {
     // The 12 hour dots and 60 minute dots; everything that does not move.
     virtual void DrawDial(fw::HDC dc);
 
+    // The world city's hours, which layout documents keep.
+    std::int16_t GetHourOffset() const { return HourOffset; }
+    void SetHourOffset(std::int16_t offset) { HourOffset = offset; }
+
   protected:
     void SetupWindow() override;
     void Paint(fw::HDC dc, fw::PAINTSTRUCT& ps) override;

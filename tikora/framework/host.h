@@ -44,14 +44,17 @@ class TimerObject : public QObject {
     bool Delay(unsigned id, int ms);
     bool Kill(unsigned id);
     void KillAll();
+    // Sends WM_TIMER for timer `id` to the window.
+    void Fire(unsigned id);
 
   protected:
     void timerEvent(QTimerEvent* event) override;
 
   private:
     struct Running {
-        int qt_id = 0;  // 0 while a delayed timer waits to be delayed again
-        bool once = false;
+        int qt_id = 0;  // 0 for a scripted timer, or a delayed one waiting to be delayed again
+        bool scripted = false;
+        bool once = false;  // delayed: it fires once, then waits
     };
     Window* owner_;
     std::map<unsigned, Running> timers_;  // by window timer id
@@ -106,12 +109,25 @@ void EnsureQtApplication();
 
 // Timer failures scripted by tests.
 bool TimerCreationAllowed();
+// Timers a test drives from its scripted clock (testing::TimerScript): false
+// when no script runs, and the host loop runs the timer.
+bool StartScriptedTimer(TimerObject& timer, unsigned id, unsigned ms);
+// The timer script's count of milliseconds; false while no script runs.
+bool ScriptedTimerMillis(std::int64_t& now);
+// Due once, `ms` from the script's now; never while ms < 0.
+void DelayScriptedTimer(TimerObject& timer, unsigned id, int ms);
+void KillScriptedTimer(TimerObject& timer, unsigned id);
 
 // Host creation (Window::CreateHost and its overrides); each fills the window's Host.
 bool CreateDialogHost(Dialog& dialog);
 bool CreateMdiChildHost(MDIFrame& frame, Window& child);
 bool CreateTopLevelHost(Window& window);
 void ShowAfterCreate(Window& window);
+// Sizes and places a top-level window as CreateWindow does: the attributes
+// give the whole window, frame and caption included (kept so once a window
+// manager has framed it); CW_USEDEFAULT leaves the place to the desktop and
+// makes the size three quarters of the screen.
+void PlaceTopLevel(QWidget& window, const WindowAttr& a);
 // Called when an MDI child's host goes.
 void ForgetMdiChild(Window& window);
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 #include "framework/gdi/qt_access.h"
 #include "framework/host.h"
@@ -135,12 +136,23 @@ void ClientWidget::closeEvent(QCloseEvent* event) {
     if (Window* owner = WindowOfWidget(this)) owner->SendMessage(WM_CLOSE);
 }
 
+std::int64_t Window::TimerClockMillis() {
+    std::int64_t now = 0;
+    if (ScriptedTimerMillis(now)) return now;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool TimerObject::Start(unsigned id, unsigned ms) {
     if (!TimerCreationAllowed()) return false;
     Kill(id);
+    if (StartScriptedTimer(*this, id, ms)) {
+        timers_[id] = {0, true, false};
+        return true;
+    }
     const int qt_id = startTimer(static_cast<int>(ms), Qt::PreciseTimer);
     if (qt_id == 0) return false;
-    timers_[id] = {qt_id, false};
+    timers_[id] = {qt_id, false, false};
     return true;
 }
 
@@ -148,35 +160,45 @@ bool TimerObject::Delay(unsigned id, int ms) {
     const auto it = timers_.find(id);
     if (it == timers_.end()) return false;
     Running& timer = it->second;
+    timer.once = true;
+    if (timer.scripted) {
+        DelayScriptedTimer(*this, id, ms);
+        return true;
+    }
     if (timer.qt_id != 0) killTimer(timer.qt_id);
-    timer = {0, true};
-    if (ms < 0) return true;
-    timer.qt_id = startTimer(ms, ms <= kCoarseUpTo ? Qt::CoarseTimer : Qt::PreciseTimer);
+    timer.qt_id = 0;
+    if (ms >= 0)
+        timer.qt_id = startTimer(ms, ms <= kCoarseUpTo ? Qt::CoarseTimer : Qt::PreciseTimer);
     return true;
 }
 
 bool TimerObject::Kill(unsigned id) {
     const auto it = timers_.find(id);
     if (it == timers_.end()) return false;
-    if (it->second.qt_id != 0) killTimer(it->second.qt_id);
+    if (it->second.scripted)
+        KillScriptedTimer(*this, id);
+    else if (it->second.qt_id != 0)
+        killTimer(it->second.qt_id);
     timers_.erase(it);
     return true;
 }
 
 void TimerObject::KillAll() {
-    for (const auto& [id, timer] : timers_)
-        if (timer.qt_id != 0) killTimer(timer.qt_id);
-    timers_.clear();
+    while (!timers_.empty()) Kill(timers_.begin()->first);
+}
+
+void TimerObject::Fire(unsigned id) {
+    if (owner_ != nullptr) owner_->SendMessage(WM_TIMER, static_cast<std::uint16_t>(id));
 }
 
 void TimerObject::timerEvent(QTimerEvent* event) {
     for (auto& [id, timer] : timers_) {
-        if (timer.qt_id != event->timerId()) continue;
+        if (timer.scripted || timer.qt_id != event->timerId()) continue;
         if (timer.once) {
             killTimer(timer.qt_id);
             timer.qt_id = 0;
         }
-        if (owner_ != nullptr) owner_->SendMessage(WM_TIMER, static_cast<std::uint16_t>(id));
+        Fire(id);
         return;
     }
 }

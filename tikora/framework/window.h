@@ -110,6 +110,9 @@ class Window {
     static constexpr int kNoTimerDue = -1;
     bool DelayTimer(unsigned id, int ms);
     bool KillTimer(unsigned id);
+    // Milliseconds on the clock that timers run on (the host's monotonic
+    // clock, or a test's timer script), for measuring from one tick to the next.
+    static std::int64_t TimerClockMillis();
 
     // The one entry point for every message.
     void Dispatch(Msg& msg);

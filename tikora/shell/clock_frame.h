@@ -2,7 +2,6 @@
 // The application object "UHR", the MDI frame "Tikora" with its menu and its
 // 50 ms timer that ticks every child, and the about box.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +21,10 @@ class TClockFrame : public fw::MDIFrame {
 
     // The number the next stopwatch gets; it only grows.
     std::int16_t StopwatchCount = 1;
+    // The layout document loaded or saved last; empty before the first.
+    std::string DocumentPath;
+    // A document to load once the frame is shown (the command line's).
+    std::string StartDocument;
 
     void GetWindowClass(fw::WindowClass& wc) const override;
 
@@ -32,6 +35,9 @@ class TClockFrame : public fw::MDIFrame {
     void ChildChanged(fw::Window& child) override;
 
     // Menu commands.
+    void CmFileOpen();
+    void CmFileSave();
+    void CmFileSaveAs();
     void CmWorldTime();
     void CmStopwatch();
     void CmUser();
@@ -55,8 +61,8 @@ class TClockFrame : public fw::MDIFrame {
     void ArmTimer();
     std::int64_t MillisSinceTimerStart() const;
 
-    std::chrono::steady_clock::time_point timer_start_{};
-    std::int64_t last_step_ = 0;  // the step of the latest tick
+    std::int64_t timer_start_ = 0;  // on the timers' clock
+    std::int64_t last_step_ = 0;    // the step of the latest tick
 };
 
 class TAboutBox : public fw::Dialog {
@@ -68,6 +74,9 @@ class TClockApp : public fw::Application {
   public:
     explicit TClockApp(const char* name);
     void InitMainWindow() override;
+
+    // Handed to the frame: the layout document it opens at start, if any.
+    std::string StartDocument;
 };
 
 }  // namespace tikora

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QImage>
 #include <cstring>
 
@@ -40,6 +41,26 @@ HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32
         std::memcpy(image.scanLine(y), decoded->pixels.data() + std::size_t(y) * decoded->width,
                     row_bytes);
     return AdoptImage(std::move(image));
+}
+
+HBITMAP LoadBitmap(int id) {
+    QFile resource(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
+    if (!resource.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray bytes = resource.readAll();
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             static_cast<std::size_t>(bytes.size()));
+    // A 14-byte file header, the header block (header and colour table), the rows.
+    constexpr std::size_t kFileHeaderSize = 14;
+    BITMAPINFOHEADER header;
+    if (file.size() < kFileHeaderSize ||
+        !ReadBitmapInfoHeader(file.subspan(kFileHeaderSize), header))
+        return nullptr;
+    const std::size_t entries = header.biBitCount <= 8 ? std::size_t{1} << header.biBitCount : 0;
+    const std::size_t info_size = kBitmapInfoHeaderSize + 4 * entries;
+    if (header.biSize != kBitmapInfoHeaderSize || file.size() - kFileHeaderSize < info_size)
+        return nullptr;
+    return CreateDIBitmap(nullptr, file.subspan(kFileHeaderSize, info_size), CBM_INIT,
+                          file.subspan(kFileHeaderSize + info_size), DIB_RGB_COLORS);
 }
 
 bool GetObject(HBITMAP bitmap, BITMAP& out) {

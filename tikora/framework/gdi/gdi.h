@@ -110,6 +110,11 @@ HBITMAP CreateCompatibleBitmap(HDC like, int width, int height);
 HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32_t init,
                        std::span<const std::uint8_t> bits, std::uint32_t usage);
 
+// Bitmap resource `id` of the program, as a new display bitmap (the caller's
+// to delete): the bitmap file that the program links as the Qt resource
+// ":/bitmaps/<id>.bmp". Null when there is none or CreateDIBitmap refuses it.
+HBITMAP LoadBitmap(int id);
+
 struct BITMAP {
     int bmWidth = 0;
     int bmHeight = 0;

@@ -85,6 +85,8 @@ class FrameTest : public ::testing::Test {
         return c;
     }
 
+    // The frame's timer runs on the scripted clock (made before the frame).
+    fw::testing::TimerScript timers{scripted};
     fw::Application app{"UHR"};
     TClockFrame* frame = nullptr;
     std::vector<std::string> log;
@@ -103,7 +105,7 @@ TEST_F(FrameTest, MenuHasEveryItemWithItsCommand) {
         int command;
         bool enabled;
     };
-    const Case commands[] = {{101, false},  {102, false},  {103, false},  {100, true},
+    const Case commands[] = {{101, true},   {102, true},   {103, true},   {100, true},
                              {200, true},   {202, true},   {203, true},   {204, true},
                              {201, true},   {24336, true}, {24337, true}, {24338, true},
                              {24335, true}, {402, true},   {403, true}};
@@ -149,8 +151,13 @@ TEST_F(FrameTest, TimerTicksEveryChildInCreationOrderAndNotTheAboutBox) {
 
 TEST_F(FrameTest, TheFramesOwnTimerDrivesTheTicks) {
     Open("a");
-    fw::testing::ProcessEvents(180);
-    EXPECT_GE(log.size(), 2u);
+    Open("b");
+    timers.Advance(49);
+    EXPECT_TRUE(log.empty());
+    timers.Advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    timers.Advance(950);
+    EXPECT_EQ(log.size(), 40u);  // every 50 ms: 20 ticks a second for each
 }
 
 // Nothing to show, nothing to wake for: the about box and a clock that waits
@@ -159,22 +166,25 @@ TEST_F(FrameTest, SleepsUntilAChildCanChangeAndWakesWhenAClickChangesThat) {
     frame->CmAbout();
     auto* waiting = new WaitingClock(frame, "waiting", log);
     ASSERT_TRUE(app.MakeWindow(waiting));
-    fw::testing::ProcessEvents(200);
+    timers.Advance(1'000);
     EXPECT_TRUE(log.empty());
+    timers.Advance(20);
     waiting->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
-    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return !log.empty(); }, 1000));
+    timers.Advance(29);
+    EXPECT_TRUE(log.empty()) << "not before the next step";
+    timers.Advance(1);
+    EXPECT_EQ(log.size(), 1u);
 }
 
-// A child that changes every 200 ms is ticked about every 200 ms, not at
-// every one of the 50 ms steps.
+// A child that can change every 200 ms is ticked every 200 ms, not at every
+// one of the 50 ms steps.
 TEST_F(FrameTest, TicksOnlyAtTheStepsWhenAChildIsDue) {
     auto* waiting = new WaitingClock(frame, "waiting", log);
     waiting->Due = 200;
     ASSERT_TRUE(app.MakeWindow(waiting));
     waiting->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
-    fw::testing::ProcessEvents(450);
-    EXPECT_LE(log.size(), 3u);
-    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return !log.empty(); }, 1000));
+    timers.Advance(1'000);
+    EXPECT_EQ(log.size(), 5u);
 }
 
 TEST_F(FrameTest, EveryChildOfOneTickReadsTheSameTime) {
@@ -229,7 +239,13 @@ TEST_F(FrameTest, CloseAllLeavesTheAboutBox) {
     ASSERT_EQ(frame->Children().size(), 1u);
     EXPECT_NE(dynamic_cast<TAboutBox*>(frame->Children()[0]), nullptr);
     EXPECT_TRUE(frame->Children()[0]->IsWindow());
-    frame->SendMessage(fw::WM_TIMER);  // the box ignores ticks
+    timers.Advance(100);  // the box ignores the frame's ticks
+    ASSERT_EQ(frame->Children().size(), 1u);
+    auto* box = dynamic_cast<TAboutBox*>(frame->Children()[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsWindow());
+    EXPECT_EQ(box->GetTitle(), "Tikora");
+    EXPECT_EQ(box->GetDlgItemText(103), "Zeit im Griff");
 }
 
 TEST_F(FrameTest, AboutBoxIsModelessOnInfoboxAndClosesWithOk) {
@@ -278,7 +294,8 @@ TEST_F(FrameTest, EndDestroysTheFrameKillsItsTimerAndQuits) {
     EXPECT_FALSE(frame->KillTimer(0));
     EXPECT_TRUE(fw::QuitPosted());
     log.clear();
-    fw::testing::ProcessEvents(120);
+    timers.Advance(120);
+    fw::testing::ProcessEvents();
     EXPECT_TRUE(log.empty());
 }
 
