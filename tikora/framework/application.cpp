@@ -29,6 +29,11 @@ QEventLoop* main_loop = nullptr;
 
 void EnsureQtApplication() {
     if (QCoreApplication::instance() == nullptr) {
+        // Windows show a few small changed rectangles at a time: sending their
+        // pixels to the X server costs less than a shared-memory image, for
+        // which Qt waits on a round trip to the server before it paints over
+        // what it showed last (two more wake-ups for every clock's second).
+        if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
         own_qt = new QApplication(cmd_argc, cmd_argv);
         QApplication::setQuitOnLastWindowClosed(false);
     }

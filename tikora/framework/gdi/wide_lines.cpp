@@ -37,12 +37,11 @@ Span DiscRow(double cx, double vy, double r2) {
     return {cx - half - kSlack, cx + half + kSlack};
 }
 
-// Where the row y crosses the band within r of the segment a + t*d, 0 <= t <= 1.
-// Both conditions are linear in x.
-Span BandRow(double ax, double ay, double dx, double dy, double y, double r) {
+// Where the row y crosses the band within r of the segment a + t*d, 0 <= t <= 1,
+// with reach = r * |d|. Both conditions are linear in x.
+Span BandRow(double ax, double ay, double dx, double dy, double y, double reach) {
     const double vy = y - ay;
-    const double length2 = dx * dx + dy * dy;
-    const double reach = r * std::sqrt(length2);  // |dx*vy - dy*vx| <= reach
+    const double length2 = dx * dx + dy * dy;  // |dx*vy - dy*vx| <= reach
     Span s{-1e300, 1e300};
     if (dy != 0)
         s.Cut(ax + (dx * vy - reach) / dy, ax + (dx * vy + reach) / dy);
@@ -68,6 +67,7 @@ void FillWideLine(QImage& image, POINT from, POINT to, int width, QRgb colour) {
     // stroked lines do (odd widths a 128th of a pixel off, as Qt's aliased
     // fill samples them); odd dots sit on a pixel's centre.
     const bool dot = dx == 0 && dy == 0;
+    const double reach_of_band = r * std::sqrt(dx * dx + dy * dy);
     const double shift = width % 2 == 0 ? 0.5 : (dot ? 0.0 : 0.5 - 1.0 / 128);
     const int reach = width / 2 + 1;
     const int top = std::max(std::min(from.y, to.y) - reach, 0);
@@ -77,7 +77,7 @@ void FillWideLine(QImage& image, POINT from, POINT to, int width, QRgb colour) {
         Span row = DiscRow(from.x, cy - from.y, r2);
         if (!dot) {
             row.Join(DiscRow(to.x, cy - to.y, r2));
-            row.Join(BandRow(from.x, from.y, dx, dy, cy, r));
+            row.Join(BandRow(from.x, from.y, dx, dy, cy, reach_of_band));
         }
         if (row.Empty()) continue;
         const int first = std::max(static_cast<int>(std::ceil(row.lo - shift)), 0);
