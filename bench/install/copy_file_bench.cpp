@@ -1,9 +1,12 @@
 // copy_file through the DOS handles against the host's cp on the same
-// 256 MB file; compare the medians as a ratio. Plain host reads and writes
-// of 16 KB pieces show how much of the gap is the piece size.
+// 256 MB file, paired in each iteration. Plain host reads and writes of 16 KB
+// pieces show how much of the gap is the piece size.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,39 +24,60 @@ const std::filesystem::path& Root() {
     return folder.root;
 }
 
-void BM_CopyFile(benchmark::State& state) {
+bool CopyFile(console::dos::Dos& pc_dos) {
+    auto source =
+        pc_dos.Open("SOURCE", console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
+    auto target = pc_dos.Create("TARGET", console::dos::attr::kArchive);
+    if (!source || !target) return false;
+    const bool copied = flow::copy_file(*source, *target, kSize);
+    pc_dos.Close(*source);
+    pc_dos.Close(*target);
+    return copied;
+}
+
+double SecondsOf(const std::function<bool()>& run, bool& ok) {
+    const auto start = std::chrono::steady_clock::now();
+    ok = run() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// copy_file and cp on the same file in the same iteration, each into a target
+// that does not exist yet (as the installer meets it), the order alternating;
+// "ratio" is copy_file's time over cp's.
+void BM_CopyFileAgainstCp(benchmark::State& state) {
     console::dos::Dos pc_dos(bench::OneDrive(Root()));
     console::dos::UseDos use(pc_dos);
     console::fake::Machine pc;
-    for (auto _ : state) {
-        auto source = pc_dos.Open(
-            "SOURCE", console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
-        auto target = pc_dos.Create("TARGET", console::dos::attr::kArchive);
-        if (!source || !target) {
-            state.SkipWithError("cannot open the files");
-            break;
-        }
-        const bool copied = flow::copy_file(*source, *target, kSize);
-        pc_dos.Close(*source);
-        pc_dos.Close(*target);
-        if (!copied) {
-            state.SkipWithError("copy failed");
-            break;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * kSize);
-}
-
-void BM_HostCp(benchmark::State& state) {
+    const std::filesystem::path copy_target = Root() / "TARGET";
+    const std::filesystem::path cp_target = Root() / "TARGET.CP";
     const std::string source = (Root() / "SOURCE").string();
-    const std::string target = (Root() / "TARGET.CP").string();
+    double copy_seconds = 0, cp_seconds = 0;
+    bool ok = true;
+    bool copy_first = true;
     for (auto _ : state) {
-        if (!bench::HostCp(source, target)) {
-            state.SkipWithError("cp failed");
+        std::filesystem::remove(copy_target);
+        std::filesystem::remove(cp_target);
+        const auto copy = [&] { return CopyFile(pc_dos); };
+        const auto cp = [&] { return bench::HostCp(source, cp_target.string()); };
+        if (copy_first) {
+            copy_seconds += SecondsOf(copy, ok);
+            cp_seconds += SecondsOf(cp, ok);
+        } else {
+            cp_seconds += SecondsOf(cp, ok);
+            copy_seconds += SecondsOf(copy, ok);
+        }
+        copy_first = !copy_first;
+        if (!ok) {
+            state.SkipWithError("a copy failed");
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * kSize);
+    std::filesystem::remove(copy_target);
+    std::filesystem::remove(cp_target);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["copy_file_ms"] = 1000 * copy_seconds / n;
+    state.counters["cp_ms"] = 1000 * cp_seconds / n;
+    state.counters["ratio"] = cp_seconds > 0 ? copy_seconds / cp_seconds : 0;
 }
 
 // The floor for 16 KB pieces: plain host reads and writes, no DOS layer.
@@ -62,6 +86,7 @@ void BM_HostPieces(benchmark::State& state) {
     const std::string target = (Root() / "TARGET.RAW").string();
     std::vector<char> buffer(flow::copy_piece);
     for (auto _ : state) {
+        std::filesystem::remove(target);
         if (!bench::HostPieces(source, target, buffer)) {
             state.SkipWithError("short write");
             break;
@@ -70,9 +95,8 @@ void BM_HostPieces(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CopyFileAgainstCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_HostPieces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_HostCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -1,18 +1,33 @@
 // Cost of an analogue clock's Tick: the usual one that only compares an angle,
-// the one at a second change that redraws three hands, and one second of the
-// program (twenty ticks) with 1 and 200 clocks open.
+// and the one at a second change that erases and redraws three hands, each on
+// a clock of the frame's default size (192 x 167 client pixels). Then the
+// second change through the frame's tick with 1, 100 and 200 clocks open: the
+// time per clock ("per_clock") must stay flat as the count grows.
 
 #include "analogue/analog_clock.h"
+#include "framework/application.h"
+#include "framework/menu.h"
+#include "framework/test_hooks.h"
+#include "resources/shell_resources.h"
+#include "shell/clock_frame.h"
 #include "tick_scene.h"
 
 namespace {
 
 using analogue::TAnalogClock;
 
+constexpr std::uint16_t kClientWidth = 192;
+constexpr std::uint16_t kClientHeight = 167;
+
+void GiveSize(fw::Window& clock) {
+    clock.SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MakeLong(kClientWidth, kClientHeight));
+    clock.UpdateWindow();
+}
+
 struct Scene : bench::TickScene<TAnalogClock> {
     explicit Scene(int clocks)
         : TickScene({10, 8, 30, 0}, clocks, "Ortszeit", [](TAnalogClock& c, fw::ScriptedClock&) {
-              c.UpdateWindow();
+              GiveSize(c);
               c.Tick();
           }) {}
 };
@@ -27,17 +42,46 @@ void BM_AnalogTickSecondChange(benchmark::State& state) {
     Scene scene(1);
     for (auto _ : state) scene.Tick(1000);
 }
-BENCHMARK(BM_AnalogTickSecondChange);
+BENCHMARK(BM_AnalogTickSecondChange)->Unit(benchmark::kMicrosecond);
 
-// One iteration is one second of the program: 20 ticks 50 ms apart, one of
-// which changes the second. The time per iteration is the CPU share.
-void BM_AnalogProgramSecond(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        for (int i = 0; i < 20; ++i) scene.Tick(50);
-    state.counters["clocks"] = static_cast<double>(state.range(0));
+fw::ScriptedClock frame_time({10, 8, 30, 0});
+
+// The frame's start waits for the next second: on the scripted clock.
+void Wait(int ms) {
+    frame_time.AdvanceMillis(ms);
 }
-BENCHMARK(BM_AnalogProgramSecond)->Arg(1)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The frame's tick at a second change, as the program makes it: one reading of
+// the clock, every clock redrawn, the timer armed again for the next second.
+void BM_FrameSecondChange(benchmark::State& state) {
+    fw::ScriptedClock& time = frame_time;
+    fw::InstallHostClock(&time);
+    tikora::SetWaitFunction(&Wait);
+    {
+        fw::Application app("UHR");
+        tikora::RegisterShellResources();
+        auto* frame = new tikora::TClockFrame("Tikora", fw::LoadMenu(tikora::kMainMenuId));
+        app.MainWindow = frame;
+        app.MakeWindow(frame);
+        const auto clocks = state.range(0);
+        for (int i = 0; i < clocks; ++i) {
+            auto* clock = new TAnalogClock(frame, "Ortszeit");
+            app.MakeWindow(clock);
+            GiveSize(*clock);
+        }
+        fw::testing::ProcessEvents();
+        for (auto _ : state) {
+            time.AdvanceMillis(1000);
+            frame->SendMessage(fw::WM_TIMER);
+        }
+        state.counters["per_clock"] = benchmark::Counter(
+            static_cast<double>(state.iterations()) * static_cast<double>(clocks),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+    tikora::SetWaitFunction(nullptr);
+    fw::InstallHostClock(nullptr);
+}
+BENCHMARK(BM_FrameSecondChange)->Arg(1)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
