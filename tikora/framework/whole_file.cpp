@@ -75,6 +75,9 @@ bool ReplaceWholeFile(const std::string& path, std::string_view contents) {
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) return false;
+    // The rename would replace a write-protected file as well: it keeps its contents.
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return false;
 
     std::string temp;
     const int fd = CreateBeside(target, exists ? existing.st_mode & 07777 : 0666, temp);

@@ -80,6 +80,12 @@ TEST_F(WholeFileTest, FailedReplacementLeavesTheOldFile) {
     EXPECT_FALSE(fw::ReplaceWholeFile((dir / "no" / "doc.txt").string(), "x"));
     EXPECT_FALSE(fw::ReplaceWholeFile(dir.string(), "x"));
     EXPECT_TRUE(fs::is_directory(dir));
+
+    // A write-protected document stays as it is, even though its folder is writable.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(fw::ReplaceWholeFile(file.string(), "new document"));
+    EXPECT_EQ(FileContents(file), "old document");
+    EXPECT_EQ(scratch.Entries(), 1);
 }
 
 TEST_F(WholeFileTest, DeviceIsNeverReplaced) {
