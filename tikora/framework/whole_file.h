@@ -18,7 +18,8 @@ ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes, std
 // False, with an existing file at `path` left as it was, when anything fails;
 // a path that names something other than a regular file, or a file that is
 // write-protected, is refused. The new file keeps the old one's permissions;
-// through a link, the file it names is replaced.
+// through a link, the file it names is replaced, unless another user put the
+// link into a folder that everybody may write to.
 bool ReplaceWholeFile(const std::string& path, std::string_view contents);
 
 }  // namespace fw
