@@ -50,13 +50,18 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
         Acquire(pulse.start, *bit);
         return std::nullopt;
     }
-    const auto [seconds, off] = NearestSecond(pulse.start - phase_);
-    if (!Within(off)) return std::nullopt;  // off the rhythm: noise
-    if (seconds == 0) {
-        if (*bit != current_bit_) current_bit_ = Bit::Unknown;  // two readings of one second
+    const auto [same, off_current] = NearestSecond(pulse.start - phase_);
+    if (!Within(off_current)) return std::nullopt;  // off the rhythm: noise
+    if (same == 0) {
+        // Noise within the slot: the pulse nearest the rhythm is the mark.
+        if (abs(off_current) < abs(current_off_)) current_bit_ = *bit, current_off_ = off_current;
         return std::nullopt;
     }
-    if (seconds > kLongestSilence + 1) {
+    // The slot is complete: follow the rhythm slowly, so that one late mark
+    // does not move it far.
+    phase_ += current_off_ / 4;
+    const auto [seconds, off] = NearestSecond(pulse.start - phase_);
+    if (seconds > kLongestSilence + 1 || !Within(off)) {
         locked_ = false;
         reference_.reset();
         last_telegram_.reset();
@@ -67,8 +72,8 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
     Commit({true, true, current_bit_});
     for (std::int64_t missing = 1; missing < seconds; ++missing) Commit({true, false, Bit::Unknown});
     current_bit_ = *bit;
-    // Follow the rhythm slowly, so that one late mark does not move it far.
-    phase_ += seconds * kSecond + off / 4;
+    current_off_ = off;
+    phase_ += seconds * kSecond;
 
     if (seconds == 2) {
         if (const auto minute = TelegramBefore(current_ - 1)) {
@@ -106,6 +111,7 @@ void Decoder::Acquire(PulseClock::time_point start, Bit bit) {
     phase_ = start;
     current_ += ring_.size();  // every slot before this one unobserved
     current_bit_ = bit;
+    current_off_ = {};
 }
 
 void Decoder::Commit(const Slot& slot) {

@@ -64,7 +64,9 @@ class Decoder {
     std::deque<Candidate> recent_;  // while not locked
     PulseClock::time_point phase_{};
     std::int64_t current_ = 0;  // the slot of the latest mark
+    // Of the pulses in the current slot, the one nearest the rhythm.
     Bit current_bit_ = Bit::Unknown;
+    PulseClock::duration current_off_{};
     std::array<Slot, 62> ring_{};  // the slots before current_, by index % size
     std::optional<Reference> reference_;
     std::optional<Reference> last_telegram_;
