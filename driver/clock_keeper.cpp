@@ -7,6 +7,7 @@ using namespace std::chrono;
 
 // Marks come every second; a longer pause means reception is lost.
 constexpr seconds kMarkPause{2};
+constexpr milliseconds kMarkWander{200};
 
 // `time` with its time of day put on the date of `system_now` (the day
 // nearest to it, so that a setting just after midnight keeps its day).
@@ -38,7 +39,8 @@ std::optional<ClockSetting> ClockKeeper::OnIdle(PulseClock::time_point now, Syst
 }
 
 bool ClockKeeper::Due(PulseClock::time_point at) const {
-    return !last_set_ || at - *last_set_ >= seconds(settings_.interval_seconds);
+    // Marks wander by milliseconds: the mark about /F seconds on is due.
+    return !last_set_ || at - *last_set_ >= seconds(settings_.interval_seconds) - kMarkWander;
 }
 
 ClockSetting ClockKeeper::Setting(PulseClock::time_point at, SystemTime utc, bool received,

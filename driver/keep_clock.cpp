@@ -111,6 +111,9 @@ KeepResult KeepClock(const std::string& device, const ClockSettings& settings, b
     if (!port) return KeepResult::Failed;
     ClockSettings wanted = settings;
     if (run_once) wanted.keep_continuously = false;  // one setting, then the end
+    // chronyd and ntpd want a sample every second and correct the clock
+    // themselves; /F is for setting it directly.
+    if (host.clock.kind == ClockOutputChoice::Kind::SharedMemory) wanted.interval_seconds = 1;
     ClockChain chain(wanted, host.speed, output);
     PulseReader reader(chain, host.signal);
     const auto deadline =
