@@ -11,6 +11,8 @@ constexpr milliseconds kSecond{1000};
 // How far a mark may stray from the rhythm: receiver edges and the host's
 // scheduling jitter by tens of milliseconds.
 constexpr milliseconds kTolerance{150};
+// How far a mark itself strays at most; a pulse further off is noise.
+constexpr milliseconds kMarkWindow{90};
 // Shorter pulses are spikes on the line, not marks.
 constexpr milliseconds kGlitch{40};
 constexpr milliseconds kLongestZero{150};
@@ -57,11 +59,12 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
         if (abs(off_current) < abs(current_off_)) current_bit_ = *bit, current_off_ = off_current;
         return std::nullopt;
     }
-    // The slot is complete: follow the rhythm slowly, so that one late mark
+    // The slot is complete. Follow the rhythm slowly, so that one late mark
     // does not move it far.
-    phase_ += current_off_ / 4;
-    const auto [seconds, off] = NearestSecond(pulse.start - phase_);
-    if (seconds > kLongestSilence + 1 || !Within(off)) {
+    const auto centre = phase_ + current_off_ / 4;
+    const auto [seconds, off] = NearestSecond(pulse.start - centre);
+    if (!Within(off)) return std::nullopt;
+    if (seconds > kLongestSilence + 1) {
         locked_ = false;
         reference_.reset();
         last_telegram_.reset();
@@ -69,18 +72,26 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
         Acquire(pulse.start, *bit);
         return std::nullopt;
     }
-    Commit({true, true, current_bit_});
+    // A pulse that strays further than a receiver's marks do is no mark,
+    // though it keeps the rhythm.
+    const bool mark = abs(current_off_) <= kMarkWindow;
+    Commit({true, mark, mark ? current_bit_ : Bit::Unknown});
     for (std::int64_t missing = 1; missing < seconds; ++missing) Commit({true, false, Bit::Unknown});
     current_bit_ = *bit;
     current_off_ = off;
-    phase_ += seconds * kSecond;
+    phase_ = centre + seconds * kSecond;
 
     if (seconds == 2) {
         if (const auto minute = TelegramBefore(current_ - 1)) {
             const Reference telegram{current_, *minute};
-            const bool agrees = last_telegram_ && Agrees(*last_telegram_, telegram);
+            const bool agrees_last = last_telegram_ && Agrees(*last_telegram_, telegram);
+            const bool agrees_count = reference_ && Agrees(*reference_, telegram);
             last_telegram_ = telegram;
-            if (!check_successive_ || agrees) {
+            // Without the check one telegram is enough at first; later ones
+            // must agree with the count, or two in a row with each other.
+            const bool use = check_successive_ ? agrees_last
+                                               : !reference_ || agrees_count || agrees_last;
+            if (use) {
                 reference_ = telegram;
                 return TimeMark{phase_, minute->utc, *minute, true};
             }

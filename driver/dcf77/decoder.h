@@ -27,8 +27,10 @@ struct TimeMark {
 
 class Decoder {
   public:
-    // `check_successive` (/C): a telegram is used only when it agrees with
-    // the one before it and the seconds counted between them.
+    // Without the check, the first telegram is used, and later ones that
+    // agree with the count from it (or two in a row that agree with each
+    // other). `check_successive` (/C): a telegram is used only when it
+    // agrees with the one before it and the seconds counted between them.
     explicit Decoder(bool check_successive = false) : check_successive_(check_successive) {}
 
     // The time of the second this pulse begins, once it is known.

@@ -159,28 +159,36 @@ TEST(Decoder, ALeapSecondLengthensTheMinute) {
     }
 }
 
-TEST(Decoder, ThePlausibilityCheckRefusesATelegramThatDisagreesWithTheCount) {
-    // A valid telegram with the wrong hour, in the third minute.
+// A valid telegram with the wrong hour: a later one is refused when it
+// disagrees with the count; a first one only with the plausibility check.
+TEST(Decoder, ATelegramThatDisagreesWithTheCountIsNotUsed) {
     const sys_seconds first = Utc(2026, 12, 20, 13, 25);
-    std::vector<pc::SentByte> bytes = Simulated(first - seconds(10), seconds(10));
-    for (int i = 0; i < 5; ++i) {
-        const sys_seconds minute = first + minutes(i);
-        AddMinute(bytes, minute, pc::Dcf77Code(i == 2 ? minute + hours(2) : minute));
+    const auto at = [](int h, int min) { return Utc(2026, 12, 20, h, min); };
+    const struct {
+        int wrong;  // which of the five telegrams
+        bool check;
+        std::vector<sys_seconds> minutes;
+    } cases[] = {
+        {2, false, {at(13, 26), at(13, 27), at(13, 29), at(13, 30)}},
+        {2, true, {at(13, 27), at(13, 30)}},
+        {0, false, {at(15, 26), at(13, 28), at(13, 29), at(13, 30)}},
+        {0, true, {at(13, 28), at(13, 29), at(13, 30)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<pc::SentByte> bytes = Simulated(first - seconds(10), seconds(10));
+        for (int i = 0; i < 5; ++i) {
+            const sys_seconds minute = first + minutes(i);
+            AddMinute(bytes, minute, pc::Dcf77Code(i == c.wrong ? minute + hours(2) : minute));
+        }
+        bytes.push_back({first + minutes(5), kShortMarkByte});
+        const auto seen = Feed(bytes, c.check);
+        std::vector<sys_seconds> decoded;
+        for (const auto& mark : seen.minutes) decoded.push_back(mark.utc);
+        EXPECT_EQ(decoded, c.minutes) << c.wrong << " " << c.check;
+        if (c.check) {
+            ASSERT_NO_FATAL_FAILURE(ExpectAllTrue(seen, "checked"));
+        }
     }
-    bytes.push_back({first + minutes(5), kShortMarkByte});
-
-    const auto plain = Feed(bytes, false);
-    ASSERT_EQ(plain.minutes.size(), 5u);
-    EXPECT_EQ(plain.minutes[2].utc, Utc(2026, 12, 20, 15, 28)) << "taken as it came";
-
-    const auto checked = Feed(bytes, true);
-    ASSERT_NO_FATAL_FAILURE(ExpectAllTrue(checked, "checked"));
-    ASSERT_EQ(checked.minutes.size(), 2u);
-    EXPECT_EQ(checked.minutes[0].utc, Utc(2026, 12, 20, 13, 27)) << "the second that agrees";
-    EXPECT_EQ(checked.minutes[1].utc, Utc(2026, 12, 20, 13, 30)) << "two agree again";
-    // Between them the count goes on.
-    EXPECT_EQ(checked.marks.back().utc, Utc(2026, 12, 20, 13, 30));
-    EXPECT_EQ(checked.marks.size(), 3u * 60 - 2);
 }
 
 TEST(Decoder, AfterAPauseTheRhythmIsFoundAgain) {
