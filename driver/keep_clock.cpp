@@ -72,7 +72,8 @@ class ClockChain final : public PulseSink {
         if (const auto setting = keeper_.OnMark(*mark, SystemNow())) Apply(*setting);
     }
     void OnIdle() {
-        if (const auto setting = keeper_.OnIdle(timebase_.ToReceiver(PulseClock::now()), SystemNow()))
+        if (const auto setting =
+                keeper_.OnIdle(timebase_.ToReceiver(PulseClock::now()), SystemNow()))
             Apply(*setting);
     }
 

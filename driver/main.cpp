@@ -46,7 +46,8 @@ int KeepTheClock(const driver::DriverCommand& command, const std::string& device
         case driver::KeepResult::Stopped:
             return command.run_once ? kNoAnswer : kAnswered;
         case driver::KeepResult::NoTime:
-            std::fprintf(stderr, "ZTRD: COM%d (%s): no valid DCF77 minute within %lld seconds; "
+            std::fprintf(stderr,
+                         "ZTRD: COM%d (%s): no valid DCF77 minute within %lld seconds; "
                          "the clock was not set\n",
                          command.port, device.c_str(),
                          static_cast<long long>(driver::kOnceWait.count()));

@@ -148,9 +148,9 @@ bool SerialPort::Watch(PulseReader& reader, PulseClock::time_point deadline,
         const auto left = deadline - PulseClock::now();
         if (left <= PulseClock::duration::zero()) return true;
         pollfd fds[2] = {{fd_, POLLIN, 0}, {modem ? modem->event_fd() : -1, POLLIN, 0}};
-        const auto timeout =
-            std::chrono::ceil<std::chrono::milliseconds>(std::min<PulseClock::duration>(left, kDoneCheck))
-                .count();
+        const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(
+                                 std::min<PulseClock::duration>(left, kDoneCheck))
+                                 .count();
         if (poll(fds, 2, static_cast<int>(timeout)) < 0) {
             if (errno == EINTR) continue;
             return false;

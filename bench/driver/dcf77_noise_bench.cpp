@@ -31,7 +31,8 @@ Count Run(const pc::Disturbance& disturbance, int minute_count, bool check) {
             const auto mark = decoder.OnPulse(pulse);
             if (!mark) return;
             // The time stamps are the simulated UTC: a right mark begins its second.
-            const auto off = mark->start - driver::PulseClock::time_point(mark->utc.time_since_epoch());
+            const auto off =
+                mark->start - driver::PulseClock::time_point(mark->utc.time_since_epoch());
             const bool right = off < milliseconds(500) && off > -milliseconds(500);
             if (!right) ++count.wrong_seconds;
             if (mark->telegram) ++(right ? count.right : count.wrong);
@@ -44,9 +45,9 @@ Count Run(const pc::Disturbance& disturbance, int minute_count, bool check) {
     const sys_seconds start = sys_days(2026y / March / 28) + hours(22);  // across summer time
     for (sys_seconds second = start; second < start + minutes(minute_count); second += seconds(1))
         for (const auto& sent : signal.Second(second))
-            reader.OnByte(driver::PulseClock::time_point(sent.at.time_since_epoch() +
-                                                         driver::kByteDelay),
-                          sent.byte);
+            reader.OnByte(
+                driver::PulseClock::time_point(sent.at.time_since_epoch() + driver::kByteDelay),
+                sent.byte);
     return sink.count;
 }
 
@@ -63,13 +64,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<pc::Disturbance> levels = {
-        {0, 0, milliseconds(30)},     {0.1, 0.002, milliseconds(30)}, {0.25, 0.005, milliseconds(30)},
-        {0.5, 0.01, milliseconds(30)}, {1, 0.01, milliseconds(30)},    {2, 0.02, milliseconds(30)},
-        {4, 0.02, milliseconds(30)},   {8, 0.05, milliseconds(30)},    {16, 0.1, milliseconds(30)},
+        {0, 0, milliseconds(30)},        {0.1, 0.002, milliseconds(30)},
+        {0.25, 0.005, milliseconds(30)}, {0.5, 0.01, milliseconds(30)},
+        {1, 0.01, milliseconds(30)},     {2, 0.02, milliseconds(30)},
+        {4, 0.02, milliseconds(30)},     {8, 0.05, milliseconds(30)},
+        {16, 0.1, milliseconds(30)},
     };
     std::printf("%d minutes a level, marks jittered by up to 30 ms.\n\n", minute_count);
-    std::printf("| spurious pulses a second | marks lost | decoded right | decoded wrong | "
-                "with /C right | with /C wrong | seconds wrong (with /C) |\n");
+    std::printf(
+        "| spurious pulses a second | marks lost | decoded right | decoded wrong | "
+        "with /C right | with /C wrong | seconds wrong (with /C) |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& level : levels) {
         const Count plain = Run(level, minute_count, false);

@@ -35,6 +35,22 @@ bool Within(PulseClock::duration off) {
     return off <= kTolerance && off >= -kTolerance;
 }
 
+// Leap seconds end a UTC month (in practice June or December); bit 19 has
+// no parity, so an announcement at any other time is a misread bit.
+bool LeapSecondCanEnd(sys_seconds hour_end) {
+    const auto day = floor<days>(hour_end);
+    return hour_end == day && year_month_day(day).day() == std::chrono::day(1);
+}
+
+// Where the leap second that `minute`'s telegram announces comes: at the end
+// of the hour in which it was sent (the minute before the one it tells).
+std::optional<sys_seconds> LeapSecondAfter(const MinuteTime& minute) {
+    if (!minute.leap_second_announced) return std::nullopt;
+    const sys_seconds hour_end = ceil<hours>(minute.utc - seconds(59));
+    if (hour_end <= minute.utc || !LeapSecondCanEnd(hour_end)) return std::nullopt;
+    return hour_end;
+}
+
 }  // namespace
 
 std::optional<Decoder::Bit> Decoder::Classify(const Pulse& pulse) {
@@ -76,7 +92,8 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
     // though it keeps the rhythm.
     const bool mark = abs(current_off_) <= kMarkWindow;
     Commit({true, mark, mark ? current_bit_ : Bit::Unknown});
-    for (std::int64_t missing = 1; missing < seconds; ++missing) Commit({true, false, Bit::Unknown});
+    for (std::int64_t missing = 1; missing < seconds; ++missing)
+        Commit({true, false, Bit::Unknown});
     current_bit_ = *bit;
     current_off_ = off;
     phase_ = centre + seconds * kSecond;
@@ -89,8 +106,8 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
             last_telegram_ = telegram;
             // Without the check one telegram is enough at first; later ones
             // must agree with the count, or two in a row with each other.
-            const bool use = check_successive_ ? agrees_last
-                                               : !reference_ || agrees_count || agrees_last;
+            const bool use =
+                check_successive_ ? agrees_last : !reference_ || agrees_count || agrees_last;
             if (use) {
                 reference_ = telegram;
                 return TimeMark{phase_, minute->utc, *minute, true};
@@ -142,16 +159,18 @@ std::optional<MinuteTime> Decoder::TelegramBefore(std::int64_t gap) const {
         bool complete = true;
         for (std::size_t i = 0; i < 59 && complete; ++i) {
             const Slot& slot = at(first + static_cast<std::int64_t>(i));
-            complete = slot.observed && slot.mark &&
-                       (i < kFirstUsedBit || slot.bit != Bit::Unknown);
+            complete =
+                slot.observed && slot.mark && (i < kFirstUsedBit || slot.bit != Bit::Unknown);
             bits[i] = slot.bit == Bit::One;
         }
         if (!complete) continue;
         if (leap) {
             const Slot& extra = at(gap - 1);
-            if (!extra.observed || !extra.mark || extra.bit != Bit::Zero || !bits[19]) continue;
+            if (!extra.observed || !extra.mark || extra.bit != Bit::Zero) continue;
         }
-        if (const auto minute = DecodeTelegram(bits)) return minute;
+        const auto minute = DecodeTelegram(bits);
+        if (minute && (!leap || (minute->leap_second_announced && LeapSecondCanEnd(minute->utc))))
+            return minute;
     }
     return std::nullopt;
 }
@@ -159,19 +178,16 @@ std::optional<MinuteTime> Decoder::TelegramBefore(std::int64_t gap) const {
 bool Decoder::Agrees(const Reference& earlier, const Reference& later) const {
     const auto counted = later.slot - earlier.slot;
     const auto told = (later.minute.utc - earlier.minute.utc).count();
-    // The minute with the leap second has one second more.
-    return counted == told || (earlier.minute.leap_second_announced && counted == told + 1);
+    // Across a leap second one second more was counted.
+    const auto leap = LeapSecondAfter(earlier.minute);
+    return counted == told || (leap && *leap <= later.minute.utc && counted == told + 1);
 }
 
 std::optional<sys_seconds> Decoder::Count(std::int64_t slot) const {
     sys_seconds utc = reference_->minute.utc + seconds(slot - reference_->slot);
-    if (reference_->minute.leap_second_announced) {
-        // The leap second ends the hour in which the announcement is sent,
-        // the minute before the one a telegram tells.
-        const sys_seconds minute = reference_->minute.utc;
-        const sys_seconds hour_end = ceil<hours>(minute - seconds(59));
-        if (hour_end > minute && utc == hour_end) return std::nullopt;  // it has no mark
-        if (hour_end > minute && utc > hour_end) utc -= seconds(1);
+    if (const auto leap = LeapSecondAfter(reference_->minute)) {
+        if (utc == *leap) return std::nullopt;  // the leap second has no mark
+        if (utc > *leap) utc -= seconds(1);
     }
     return utc;
 }

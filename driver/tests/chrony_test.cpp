@@ -132,7 +132,8 @@ TEST(Chrony, SelectsTheDriversDcfSourceWithTheReceivedOffset) {
     const auto chronyd = Find("chronyd");
     const auto chronyc = Find("chronyc");
     if (!chronyd || !chronyc)
-        GTEST_SKIP() << "chronyd or chronyc is not installed (scripts/install-deps installs chrony)";
+        GTEST_SKIP()
+            << "chronyd or chronyc is not installed (scripts/install-deps installs chrony)";
 
     std::string pattern = (fs::temp_directory_path() / "ztrd-chrony-XXXXXX").string();
     const fs::path dir = mkdtemp(pattern.data());

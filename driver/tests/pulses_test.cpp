@@ -63,7 +63,9 @@ TEST(PulseReader, TheChosenSignalAlone) {
         {"any line, either level, and bytes", {}, {1000, 2000, 2810}},
         {"DCD", {line::kDcd, ReceiverSignal::Level::Either, false}, {1000}},
         {"CTS while off", {line::kCts, ReceiverSignal::Level::Inactive, false}, {2000}},
-        {"CTS while on: its long phase is no mark", {line::kCts, ReceiverSignal::Level::Active, false}, {}},
+        {"CTS while on: its long phase is no mark",
+         {line::kCts, ReceiverSignal::Level::Active, false},
+         {}},
         {"bytes", {0, ReceiverSignal::Level::Either, true}, {2810}},
     };
     for (const auto& c : cases) {

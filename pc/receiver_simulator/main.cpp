@@ -81,8 +81,7 @@ struct Options {
     std::optional<sys_seconds> start;
     int speed = 1;
     pc::Disturbance disturbance;
-    std::uint32_t seed = static_cast<std::uint32_t>(
-        steady_clock::now().time_since_epoch().count());
+    std::uint32_t seed = static_cast<std::uint32_t>(steady_clock::now().time_since_epoch().count());
 };
 
 // The options, or nothing after a message on standard error.

@@ -16,8 +16,8 @@ namespace pc {
 using SimulatedTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
 struct Disturbance {
-    double noise = 0;  // spurious pulses a second, on average
-    double drop = 0;   // the share of marks lost, 0 to 1
+    double noise = 0;                     // spurious pulses a second, on average
+    double drop = 0;                      // the share of marks lost, 0 to 1
     std::chrono::milliseconds jitter{0};  // marks begin up to this much early or late
 };
 

@@ -97,7 +97,8 @@ TEST(Decoder, ACleanSignalGivesEveryMinuteAndEverySecond) {
 void ExpectAllTrue(const Seen& seen, const char* what) {
     for (const auto& mark : seen.marks) {
         const auto off = mark.start - Steady(mark.utc);
-        ASSERT_LT(abs(off), milliseconds(150)) << what << ": " << mark.utc.time_since_epoch().count();
+        ASSERT_LT(abs(off), milliseconds(150))
+            << what << ": " << mark.utc.time_since_epoch().count();
     }
 }
 
@@ -117,7 +118,8 @@ TEST(Decoder, NoisePulsesLostMarksAndJitterNeverGiveAWrongTime) {
         const std::string what = "noise " + std::to_string(c.disturbance.noise) + ", lost " +
                                  std::to_string(c.disturbance.drop);
         for (const bool check : {false, true}) {
-            const auto seen = Decode(start, minutes(kMinutes) + seconds(11), c.disturbance, 7, check);
+            const auto seen =
+                Decode(start, minutes(kMinutes) + seconds(11), c.disturbance, 7, check);
             ASSERT_NO_FATAL_FAILURE(ExpectAllTrue(seen, what.c_str()));
             if (!check) {
                 EXPECT_GE(static_cast<double>(seen.minutes.size()), c.decoded * kMinutes) << what;
@@ -157,6 +159,22 @@ TEST(Decoder, ALeapSecondLengthensTheMinute) {
         // just too late for 23:57.
         EXPECT_EQ(seen.minutes.size(), lost < 0 ? 3u : 2u);
     }
+}
+
+TEST(Decoder, ALeapSecondBitOutsideAMonthsEndIsAMisreading) {
+    // Bit 19 has no parity: set in the minutes before 14:00 on a December
+    // day, it must not shift the count at 14:00.
+    std::vector<pc::SentByte> bytes = Simulated(Utc(2026, 12, 20, 13, 56, 50), seconds(10));
+    for (int i = 0; i < 5; ++i) {
+        const sys_seconds minute = Utc(2026, 12, 20, 13, 57) + minutes(i);
+        auto bits = pc::Dcf77Code(minute);
+        bits[19] = i < 3;
+        // Lose a mark in the telegrams after 14:00 so only the count goes on.
+        AddMinute(bytes, minute, bits, false, i >= 3 ? 30 : -1);
+    }
+    const auto seen = Feed(bytes);
+    ASSERT_NO_FATAL_FAILURE(ExpectAllTrue(seen, "misread leap bit"));
+    EXPECT_EQ(seen.marks.back().utc, Utc(2026, 12, 20, 14, 1, 58));
 }
 
 // A valid telegram with the wrong hour: a later one is refused when it

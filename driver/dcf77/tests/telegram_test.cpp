@@ -96,7 +96,7 @@ TEST(Telegram, InconsistentTelegramsGiveNoTime) {
         {"day 30 of February, parity kept", Bits("0 0 1 0 1  1110 010 0  0010 10 0  0000 11 "
                                                  "111 0100 0 0110 0100 1")},
         {"a Monday that is a Sunday", with({42, 43})},  // weekday 7 -> 4, parity kept
-        {"month 13, parity kept", with({45, 50})},  // and year 27
+        {"month 13, parity kept", with({45, 50})},      // and year 27
     };
     for (const auto& c : cases) EXPECT_FALSE(DecodeTelegram(c.bits)) << c.what;
 }
