@@ -4,7 +4,7 @@ function(tempolino_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(TARGET tempolino_lsan_suppressions)
+  if(TEMPOLINO_SANITIZE)
     target_link_libraries(${name} PRIVATE tempolino_lsan_suppressions)
   endif()
   gtest_discover_tests(${name}
@@ -12,12 +12,14 @@ function(tempolino_test name)
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
-# Adds every listed subfolder that has a CMakeLists.txt, so a module can be
-# built before its siblings exist.
+# Adds every listed subfolder. A listed folder without a CMakeLists.txt is a
+# configure error, so a module that is missing or renamed cannot drop out of
+# the build (and its tests out of the suite) without a word.
 function(tempolino_subdirs)
   foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "Module folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} is listed but has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()

@@ -7,7 +7,7 @@
 
 namespace {
 
-using tikora::TAnalogClock;
+using analogue::TAnalogClock;
 
 struct Scene : bench::TickScene<TAnalogClock> {
     explicit Scene(int clocks)

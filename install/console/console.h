@@ -78,47 +78,49 @@ class Console {
     Console(Display& display, Keyboard& keyboard, Process& process, const Grid& initial = {},
             std::uint8_t normattr = 0x07);
 
-    // 1. Active window in screen coordinates; cursor to its (1, 1). A rectangle
-    //    off the screen or inverted is ignored.
+    // The active window in screen coordinates; the cursor goes to its (1, 1).
+    // A rectangle off the screen or inverted is ignored.
     void Window(int left, int top, int right, int bottom);
-    // 2.
+    // The attribute of what is written next; NormVideo goes back to the
+    // start-up attribute.
     void TextAttr(std::uint8_t attribute);
     void NormVideo();
-    // 3, 4.
+    // Blanks the window, or the cursor's row from the cursor to the window's
+    // right edge, in the current attribute.
     void ClrScr();
     void ClrEol();
-    // 5. Characters with LF, CR, BEL and BS as control characters; printf-style
-    //    %d %s %c with widths and %.Ns.
+    // Characters with LF, CR, BEL and BS as control characters; printf-style
+    // %d %s %c with widths and precisions of %s.
     void PutCh(std::uint8_t ch);
     void CPuts(std::string_view text);
     void CPrintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // 6, 7. Window-relative; a position outside the window is ignored.
+    // The cursor, relative to the window; a position outside it is ignored.
     void GotoXY(int column, int row);
     int WhereX() const;
     int WhereY() const;
-    // 8. Screen rectangles; buffers hold character, attribute per cell, row by
-    //    row, (right - left + 1) * (bottom - top + 1) * 2 bytes. A rectangle
-    //    that is not wholly on the screen, or inverted, is refused (false).
+    // Screen rectangles; buffers hold character, attribute per cell, row by
+    // row, (right - left + 1) * (bottom - top + 1) * 2 bytes. A rectangle
+    // that is not wholly on the screen, or inverted, is refused (false).
     bool GetText(int left, int top, int right, int bottom, std::uint8_t* buffer) const;
     bool PutText(int left, int top, int right, int bottom, const std::uint8_t* buffer);
     bool MoveText(int left, int top, int right, int bottom, int destleft, int desttop);
-    // 9. Within the window, blank rows in the current attribute.
+    // Inserts or deletes the cursor's row within the window; the row that
+    // comes in is blank in the current attribute.
     void InsLine();
     void DelLine();
-    // 10.
+    // The window, attributes and cursor, to be given back later.
     ConsoleState GetTextInfo() const;
-    // 11.
     void SetCursorType(CursorShape shape);
-    // 12, 13. Waiting presents the screen first.
+    // Keys and pauses; waiting presents the screen first.
     std::uint16_t GetKey();
     // A character without echo, as DOS's getch: a key without a character
     // gives 0 and then its scan code on the next call.
     std::uint8_t GetCh();
     bool KeyWaiting();
     void Delay(int milliseconds);
-    // 14. On the screen, standard output goes at the cursor over the whole
-    //    screen (as the BIOS teletype does: cell attributes stay, LF is a
-    //    line end, the screen scrolls); redirected, it goes to the process.
+    // On the screen, standard output goes at the cursor over the whole
+    // screen (as the BIOS teletype does: cell attributes stay, LF is a line
+    // end, the screen scrolls); redirected, it goes to the process.
     void WriteStdout(std::string_view bytes);
     // Presents the screen and ends the process.
     [[noreturn]] void Exit(int code);

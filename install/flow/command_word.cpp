@@ -9,10 +9,10 @@ namespace {
 constexpr std::size_t kTailLimit = 127;
 }  // namespace
 
-std::string command_word(std::string_view tail, int n) {
+std::string command_word(std::string_view tail, int number) {
     std::string word;
     bool between_words = true;
-    int to_pass = n;
+    int to_pass = number;
     for (std::size_t i = 0; i < tail.size() && i < kTailLimit && to_pass > 0; ++i) {
         if (tail[i] == ' ') {
             if (!between_words) {
@@ -27,8 +27,8 @@ std::string command_word(std::string_view tail, int n) {
     return word;
 }
 
-std::string command_word(int n) {
-    return command_word(console::dos::Active().CommandTail(), n);
+std::string command_word(int number) {
+    return command_word(console::dos::Active().CommandTail(), number);
 }
 
 }  // namespace flow

@@ -6,12 +6,12 @@
 
 namespace flow {
 
-// Word `n` (from 1) of `tail`, the text DOS keeps after the program name (at
+// Word `number` (from 1) of `tail`, the text DOS keeps after the program name (at
 // most 127 characters are looked at). Only blanks separate words; empty when
-// there are fewer than n words.
-std::string command_word(std::string_view tail, int n);
+// there are fewer words.
+std::string command_word(std::string_view tail, int number);
 
-// Word `n` of the installer's own command tail.
-std::string command_word(int n);
+// Word `number` of the installer's own command tail.
+std::string command_word(int number);
 
 }  // namespace flow

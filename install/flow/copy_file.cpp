@@ -14,6 +14,10 @@ std::array<std::uint8_t, copy_piece> copy_buffer;
 
 bool move_piece(const copy_io& io, console::dos::Handle source, console::dos::Handle target,
                 std::uint16_t count) {
+    if (io.move) {
+        const auto moved = io.move(source, target, count);
+        return moved && *moved == count;
+    }
     const auto got = io.read(source, copy_buffer.data(), count);
     if (!got || *got != count) return false;
     const auto put = io.write(target, copy_buffer.data(), count);
@@ -41,6 +45,9 @@ copy_io dos_copy_io() {
         },
         [](console::dos::Handle h, const void* buffer, std::uint16_t count) {
             return console::dos::Active().Write(h, buffer, count);
+        },
+        [](console::dos::Handle source, console::dos::Handle target, std::uint16_t count) {
+            return console::dos::Active().Move(source, target, count);
         },
     };
 }

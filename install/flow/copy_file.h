@@ -11,14 +11,19 @@ namespace flow {
 // Size of the program's one transfer buffer, which every copy goes through.
 inline constexpr std::uint16_t copy_piece = 16384;
 
-// How copy_file moves bytes; the program uses the DOS handles, tests may
-// watch the calls.
+// How copy_file moves bytes; the program lets the DOS layer move each piece
+// (dos_copy_io), tests may watch the calls.
 struct copy_io {
     std::function<console::dos::Result<std::uint16_t>(console::dos::Handle, void*, std::uint16_t)>
         read;
     std::function<console::dos::Result<std::uint16_t>(console::dos::Handle, const void*,
                                                       std::uint16_t)>
         write;
+    // Moves a piece from source to target in one call; when set, read and
+    // write are not used.
+    std::function<console::dos::Result<std::uint16_t>(console::dos::Handle, console::dos::Handle,
+                                                      std::uint16_t)>
+        move;
 };
 copy_io dos_copy_io();
 

@@ -33,26 +33,27 @@ text_measure measure_text(std::string_view text) {
 }
 
 std::optional<box_rect> place_text_box(int column, int row, text_measure text) {
-    const int w = clamp_count(text.width);
-    const int h = clamp_count(text.breaks) + 1;
+    const int width = clamp_count(text.width);
+    const int lines = clamp_count(text.breaks) + 1;
     // A column left of the screen would put the box off it: centre instead.
-    if (column < 1 || column + w + 2 >= 80) column = (79 - w) / 2;
-    if (row == 0 && h < kWorkRows - 1) row = (23 - h) / 2 + 1;
+    if (column < 1 || column + width + 2 >= 80) column = (79 - width) / 2;
+    if (row == 0 && lines < kWorkRows - 1) row = (23 - lines) / 2 + 1;
     if (row <= title_row) row = title_row + 1;
-    if (w == 0 || column + w + 2 >= 80 || row + h + 1 >= 25) return std::nullopt;
-    return box_rect{column, row, column + w + 3, row + h + 1};
+    if (width == 0 || column + width + 2 >= 80 || row + lines + 1 >= 25) return std::nullopt;
+    return box_rect{column, row, column + width + 3, row + lines + 1};
 }
 
 std::optional<question_layout> place_question_box(text_measure text, int min_width,
                                                   int extra_rows) {
-    int w = clamp_count(text.width);
-    if (w < min_width) w = min_width;
-    const int r = clamp_count(text.breaks) + extra_rows;
-    const int x = (79 - w) / 2;
-    int y = (23 - r) / 2 + 1;
-    if (y <= title_row) y = title_row + 1;
-    if (w <= 0 || r <= 0 || x + w + 2 >= 80 || y + r + 1 >= 25) return std::nullopt;
-    return question_layout{{x, y, x + w + 3, y + r + 1}, w, r};
+    int width = clamp_count(text.width);
+    if (width < min_width) width = min_width;
+    const int rows = clamp_count(text.breaks) + extra_rows;
+    const int left = (79 - width) / 2;
+    int top = (23 - rows) / 2 + 1;
+    if (top <= title_row) top = title_row + 1;
+    if (width <= 0 || rows <= 0 || left + width + 2 >= 80 || top + rows + 1 >= 25)
+        return std::nullopt;
+    return question_layout{{left, top, left + width + 3, top + rows + 1}, width, rows};
 }
 
 }  // namespace textui

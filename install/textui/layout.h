@@ -51,7 +51,8 @@ text_measure measure_text(std::string_view text);
 std::optional<box_rect> place_text_box(int column, int row, text_measure text);
 
 // The question box shared by the questions and the path input: always
-// centred; `width` is W after the minimum width, `rows` R = breaks + extra.
+// centred; `width` is the text's width raised to the minimum width, `rows`
+// the text's breaks plus the extra rows.
 struct question_layout {
     box_rect box;
     int width = 0;

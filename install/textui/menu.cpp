@@ -54,7 +54,7 @@ int run_menu(int column, int row, std::string_view items, const std::string_view
         switch (apply_menu_key(state, console::Active().GetKey(), view)) {
             case menu_outcome::chosen:
                 close_box(std::move(box));
-                return state.n;
+                return state.highlighted;
             case menu_outcome::left:
                 close_box(std::move(box));
                 return 0;

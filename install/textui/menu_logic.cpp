@@ -39,20 +39,20 @@ menu_measure measure_items(std::string_view list) {
 
 menu_layout place_menu(int column, int row, std::string_view items) {
     const menu_measure m = measure_items(items);
-    const int w = m.longest;
+    const int width = m.longest;
     const int count = m.count;
     // A column left of the screen centres, as for the text boxes.
-    if (column <= 0 || column + w + 2 >= 80) column = (79 - w) / 2;
+    if (column <= 0 || column + width + 2 >= 80) column = (79 - width) / 2;
     if (row == 0 && count < status_row - title_row - 2) row = (23 - count) / 2 + 1;
     if (row <= title_row) row = title_row + 1;
 
     menu_layout layout;
-    if (w == 0 || count == 0) return layout;
+    if (width == 0 || count == 0) return layout;
     int visible = count;
     if (row + count + 1 >= status_row) visible = status_row - 2 - row;
-    layout.geometry = {column, row, column + w + 3, row + visible + 1, count, w, visible};
+    layout.geometry = {column, row, column + width + 3, row + visible + 1, count, width, visible};
     // An item over 76 characters, or a row past 22, leaves no room for the box.
-    const bool fits = column + w + 2 < 80 && visible >= 1;
+    const bool fits = column + width + 2 < 80 && visible >= 1;
     layout.placement = fits ? menu_placement::placed : menu_placement::unfit;
     return layout;
 }
@@ -60,66 +60,66 @@ menu_layout place_menu(int column, int row, std::string_view items) {
 namespace {
 
 void redraw_normal(const menu_state& s, menu_view& view) {
-    view.draw_item(s.n, s.n - s.t, interior_attribute);
+    view.draw_item(s.highlighted, s.highlighted - s.scrolled, interior_attribute);
 }
 
 void show(const menu_state& s, menu_view& view) {
-    view.draw_item(s.n, s.n - s.t, field_attribute);
-    view.show_help(s.n);
+    view.draw_item(s.highlighted, s.highlighted - s.scrolled, field_attribute);
+    view.show_help(s.highlighted);
 }
 
 void key_up(menu_state& s, menu_view& view) {
-    if (s.n - s.t > 1) {
+    if (s.highlighted - s.scrolled > 1) {
         redraw_normal(s, view);
-        --s.n;
+        --s.highlighted;
         show(s, view);
-    } else if (s.t > 0) {
+    } else if (s.scrolled > 0) {
         redraw_normal(s, view);
-        --s.n;
-        --s.t;
+        --s.highlighted;
+        --s.scrolled;
         view.insert_first_row();
         show(s, view);
     }
 }
 
 void key_down(menu_state& s, menu_view& view) {
-    if (s.n - s.t < s.visible) {
+    if (s.highlighted - s.scrolled < s.visible) {
         redraw_normal(s, view);
-        ++s.n;
+        ++s.highlighted;
         show(s, view);
-    } else if (s.t + s.visible < s.count) {
+    } else if (s.scrolled + s.visible < s.count) {
         redraw_normal(s, view);
-        ++s.n;
-        ++s.t;
+        ++s.highlighted;
+        ++s.scrolled;
         view.delete_first_row();
         show(s, view);
     }
 }
 
 void page_up(menu_state& s, menu_view& view) {
-    if (s.n <= 1) return;
+    if (s.highlighted <= 1) return;
     redraw_normal(s, view);
     int k = s.visible - 1;
-    for (; s.n - s.t > 1 && k > 0; --k) --s.n;
-    for (; s.t > 0 && k > 0; --k) {
-        view.draw_item(s.n, s.n - s.t, interior_attribute);
-        --s.n;
-        --s.t;
+    for (; s.highlighted - s.scrolled > 1 && k > 0; --k) --s.highlighted;
+    for (; s.scrolled > 0 && k > 0; --k) {
+        view.draw_item(s.highlighted, s.highlighted - s.scrolled, interior_attribute);
+        --s.highlighted;
+        --s.scrolled;
         view.insert_first_row();
     }
     show(s, view);
 }
 
 void page_down(menu_state& s, menu_view& view) {
-    if (s.n >= s.count) return;
+    if (s.highlighted >= s.count) return;
     redraw_normal(s, view);
     int k = s.visible - 1;
-    for (; s.n - s.t < s.visible && k > 0; --k) ++s.n;
-    for (; s.t + s.visible < s.count && k > 0; --k) {
-        ++s.n;
-        ++s.t;
+    for (; s.highlighted - s.scrolled < s.visible && k > 0; --k) ++s.highlighted;
+    for (; s.scrolled + s.visible < s.count && k > 0; --k) {
+        ++s.highlighted;
+        ++s.scrolled;
         view.delete_first_row();
-        view.draw_item(s.n, s.visible, interior_attribute);
+        view.draw_item(s.highlighted, s.visible, interior_attribute);
     }
     show(s, view);
 }

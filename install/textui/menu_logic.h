@@ -13,17 +13,18 @@ namespace textui {
 std::optional<std::string_view> list_entry(std::string_view list, int k);
 
 struct menu_measure {
-    int count = 0;    // T: items
-    int longest = 0;  // W: characters of the longest item
+    int count = 0;    // items
+    int longest = 0;  // characters of the longest item
 };
 menu_measure measure_items(std::string_view list);
 
-// The box of a menu: outer rectangle and V, the number of item rows.
+// The box of a menu: outer rectangle, the list's measure and the number of
+// item rows the box shows.
 struct menu_geometry {
     int left = 0, top = 0, right = 0, bottom = 0;
-    int count = 0;    // T
-    int longest = 0;  // W
-    int visible = 0;  // V
+    int count = 0;
+    int longest = 0;
+    int visible = 0;
 };
 
 enum class menu_placement { placed, empty, unfit };
@@ -36,12 +37,11 @@ struct menu_layout {
 // `unfit` when the box cannot stand inside the work area.
 menu_layout place_menu(int column, int row, std::string_view items);
 
-// n: highlighted item; t: items scrolled off above the first row.
 struct menu_state {
-    int n = 1;
-    int t = 0;
-    int visible = 1;  // V
-    int count = 1;    // T
+    int highlighted = 1;  // item number, from 1
+    int scrolled = 0;     // items scrolled off above the first row
+    int visible = 1;      // item rows of the box
+    int count = 1;        // items in the list
 };
 
 // What the key table does to the screen, in interior rows from 1.
@@ -57,7 +57,7 @@ class menu_view {
 
 enum class menu_outcome { running, chosen, left };
 
-// Acts on one key word; `chosen` means Enter (the result is state.n), `left`
+// Acts on one key word; `chosen` means Enter (the result is state.highlighted), `left`
 // means Esc.
 menu_outcome apply_menu_key(menu_state& state, std::uint16_t key, menu_view& view);
 

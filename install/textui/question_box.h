@@ -16,8 +16,9 @@ struct question_box {
     int field_column = 1, field_row = 1;  // in the box's interior
 };
 
-// `min_width` M, `extra_rows` E and `separator` S as the element names them.
-// Nothing is drawn, and nothing is returned, when the box does not fit.
+// A centred box with `question`, then `separator`, then room for the answer:
+// at least `min_width` columns wide, `extra_rows` rows below the question's
+// own. Nothing is drawn, and nothing is returned, when the box does not fit.
 std::optional<question_box> open_question_box(std::string_view question, int min_width,
                                               int extra_rows, std::string_view separator);
 

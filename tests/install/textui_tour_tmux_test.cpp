@@ -91,7 +91,7 @@ TEST(TextuiTour, EveryElementAnsweredEndsCleanly) {
     };
     for (const auto& c : cases) {
         TourPane pane;
-        AnswerUpToTheDeviceError(pane);
+        ASSERT_NO_FATAL_FAILURE(AnswerUpToTheDeviceError(pane));
         pane.Keys(c.keys);
         if (c.last == nullptr) {
             // The retry found the drive ready; the answers come back.

@@ -4,7 +4,7 @@
 #include "analogue/world_time_dialog.h"
 #include "framework/application.h"
 
-namespace tikora {
+namespace analogue {
 namespace {
 
 constexpr fw::COLORREF kBlack = fw::RGB(0, 0, 0);
@@ -16,11 +16,10 @@ constexpr fw::COLORREF kMinuteDotColour = fw::RGB(0, 255, 255);
 
 // A zero-length line: with a wide pen, a round dot of the pen's width.
 template <std::size_t N>
-void DrawDots(fw::HDC dc, int width, fw::COLORREF colour,
-              const std::array<analog::Point, N>& dots) {
+void DrawDots(fw::HDC dc, int width, fw::COLORREF colour, const std::array<Point, N>& dots) {
     fw::HPEN pen = fw::CreatePen(fw::PS_SOLID, width, colour);
     fw::HPEN old = fw::SelectObject(dc, pen);
-    for (const analog::Point& p : dots) {
+    for (const Point& p : dots) {
         fw::MoveTo(dc, p.X, p.Y);
         fw::LineTo(dc, p.X, p.Y);
     }
@@ -30,21 +29,21 @@ void DrawDots(fw::HDC dc, int width, fw::COLORREF colour,
 
 }  // namespace
 
-TAnalogClock::TAnalogClock(fw::Window* parent, const char* title) : TNoIconWindow(parent, title) {
-    Attr.W = 200;
-    Attr.H = 200;
+TAnalogClock::TAnalogClock(fw::Window* parent, const char* title)
+    : tikora::TNoIconWindow(parent, title) {
+    Attr.Width = 200;
+    Attr.Height = 200;
 }
 
 TAnalogClock::~TAnalogClock() = default;
 
 void TAnalogClock::SetupWindow() {
-    TNoIconWindow::SetupWindow();
+    tikora::TNoIconWindow::SetupWindow();
 }
 
 void TAnalogClock::WMSize(fw::Msg& msg) {
-    TNoIconWindow::WMSize(msg);
-    const analog::ClockGeometry g =
-        analog::ComputeGeometry(fw::LoWord(msg.LParam), fw::HiWord(msg.LParam));
+    tikora::TNoIconWindow::WMSize(msg);
+    const ClockGeometry g = ComputeGeometry(fw::LoWord(msg.LParam), fw::HiWord(msg.LParam));
     ClientWidth = g.ClientWidth;
     ClientHeight = g.ClientHeight;
     CenterX = g.CenterX;
@@ -59,10 +58,10 @@ void TAnalogClock::Paint(fw::HDC dc, fw::PAINTSTRUCT&) {
 }
 
 void TAnalogClock::Tick() {
-    TNoIconWindow::Tick();
+    tikora::TNoIconWindow::Tick();
     std::uint16_t hour, minute, second, hundredths;
-    ReadTime(hour, minute, second, hundredths);
-    const analog::HandAngles a = analog::ComputeHandAngles(hour, minute, second, HourOffset);
+    tikora::ReadTime(hour, minute, second, hundredths);
+    const HandAngles a = ComputeHandAngles(hour, minute, second, HourOffset);
     HourAngle = a.Hour;
     MinuteAngle = a.Minute;
     SecondAngle = a.Second;
@@ -90,8 +89,7 @@ void TAnalogClock::DrawHand(fw::HDC dc, bool draw, int width, fw::COLORREF colou
                             std::int16_t angle, std::int16_t prevAngle) {
     fw::HPEN pen = fw::CreatePen(fw::PS_SOLID, width, draw ? colour : kBlack);
     fw::HPEN old = fw::SelectObject(dc, pen);
-    const analog::Point tip =
-        analog::PolarPoint(CenterX, CenterY, length, draw ? angle : prevAngle);
+    const Point tip = PolarPoint(CenterX, CenterY, length, draw ? angle : prevAngle);
     fw::MoveTo(dc, CenterX, CenterY);
     fw::LineTo(dc, tip.X, tip.Y);
     fw::SelectObject(dc, old);
@@ -111,12 +109,12 @@ void TAnalogClock::DrawHourHand(fw::HDC dc, bool draw) {
 }
 
 void TAnalogClock::DrawDial(fw::HDC dc) {
-    analog::ClockGeometry g;
+    ClockGeometry g;
     g.CenterX = CenterX;
     g.CenterY = CenterY;
     g.SecondLength = SecondLength;
-    DrawDots(dc, 6, kHourDotColour, analog::HourDots(g));
-    DrawDots(dc, 2, kMinuteDotColour, analog::MinuteDots(g));
+    DrawDots(dc, 6, kHourDotColour, HourDots(g));
+    DrawDots(dc, 2, kMinuteDotColour, MinuteDots(g));
 }
 
 void TAnalogClock::WMLButtonDown(fw::Msg&) {
@@ -135,4 +133,4 @@ void TAnalogClock::WMRButtonDown(fw::Msg&) {
     InvalidateRect(true);
 }
 
-}  // namespace tikora
+}  // namespace analogue

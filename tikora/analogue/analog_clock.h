@@ -7,9 +7,9 @@
 
 #include "shell/no_icon_window.h"
 
-namespace tikora {
+namespace analogue {
 
-class TAnalogClock : public TNoIconWindow {
+class TAnalogClock : public tikora::TNoIconWindow {
   public:
     TAnalogClock(fw::Window* parent, const char* title);
     ~TAnalogClock() override;
@@ -23,6 +23,10 @@ class TAnalogClock : public TNoIconWindow {
     virtual void DrawHourHand(fw::HDC dc, bool draw);
     // The 12 hour dots and 60 minute dots; everything that does not move.
     virtual void DrawDial(fw::HDC dc);
+
+    // The world city's hours, which layout documents keep.
+    std::int16_t GetHourOffset() const { return HourOffset; }
+    void SetHourOffset(std::int16_t offset) { HourOffset = offset; }
 
   protected:
     void SetupWindow() override;
@@ -51,4 +55,4 @@ class TAnalogClock : public TNoIconWindow {
                   std::int16_t angle, std::int16_t prevAngle);
 };
 
-}  // namespace tikora
+}  // namespace analogue

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace analog {
+namespace analogue {
 
 struct City {
     std::string_view Name;
@@ -33,4 +33,4 @@ inline constexpr std::array<City, 16> kCities{{
     {"Tokio", 8},
 }};
 
-}  // namespace analog
+}  // namespace analogue

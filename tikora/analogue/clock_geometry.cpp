@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace analog {
+namespace analogue {
 namespace {
 
 double Radians(int angle) {
@@ -73,4 +73,4 @@ std::array<Point, 60> MinuteDots(const ClockGeometry& g) {
     return DialDots<60>(g);
 }
 
-}  // namespace analog
+}  // namespace analogue

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace analog {
+namespace analogue {
 
 // x rounded to the nearest integer, halves away from zero.
 int nearest(double x);
@@ -53,4 +53,4 @@ Point DialPoint(const ClockGeometry& g, int angle);
 std::array<Point, 12> HourDots(const ClockGeometry& g);
 std::array<Point, 60> MinuteDots(const ClockGeometry& g);
 
-}  // namespace analog
+}  // namespace analogue

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tikora {
+namespace analogue {
 namespace {
 
 constexpr int kCityListId = 600;
@@ -51,10 +51,10 @@ TWorldTimeDialog::TWorldTimeDialog(fw::Window* parent, const char* resourceName,
 
 void TWorldTimeDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
-    for (std::size_t i = 0; i < analog::kCities.size(); ++i) {
-        const std::string name(analog::kCities[i].Name);
+    for (std::size_t i = 0; i < kCities.size(); ++i) {
+        const std::string name(kCities[i].Name);
         CityList.AddString(name.c_str());
-        CityOffsets[i] = analog::kCities[i].Offset;
+        CityOffsets[i] = kCities[i].Offset;
     }
     CityList.SetSelIndex(0);
 }
@@ -68,4 +68,4 @@ void TWorldTimeDialog::Ok(fw::Msg& msg) {
     fw::Dialog::Ok(msg);
 }
 
-}  // namespace tikora
+}  // namespace analogue

@@ -8,7 +8,7 @@
 #include "analogue/city_table.h"
 #include "framework/dialog.h"
 
-namespace tikora {
+namespace analogue {
 
 // The caller's name buffer: 30 characters and the terminating zero.
 inline constexpr int kCityNameSize = 31;
@@ -28,7 +28,7 @@ class TWorldTimeDialog : public fw::Dialog {
     fw::ListBox CityList;
     char* NameBuffer;
     std::int16_t* OffsetTarget;
-    std::array<std::int16_t, analog::kCities.size()> CityOffsets{};
+    std::array<std::int16_t, kCities.size()> CityOffsets{};
 };
 
-}  // namespace tikora
+}  // namespace analogue

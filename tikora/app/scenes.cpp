@@ -9,6 +9,7 @@
 
 #include "framework/application.h"
 #include "framework/test_hooks.h"
+#include "framework/time_of_day.h"
 #include "shell/clock_frame.h"
 #include "stopwatch/stopwatch_window.h"
 
@@ -83,6 +84,29 @@ bool Keypad(TClockFrame& frame) {
     return true;
 }
 
+// One relax window tiled over the frame, a second one minimised beside it.
+bool Relax(TClockFrame& frame) {
+    frame.CmRelax();
+    frame.CmRelax();
+    const auto children = frame.MDIChildren();
+    if (children.size() != 2) return false;
+    children[1]->Show(fw::SW_MINIMIZE);
+    frame.TileChildren();
+    fw::testing::ProcessEvents(4'000);
+    Ready();
+    return true;
+}
+
+// The satellite clock over the whole screen, the satellite large at the
+// earth's upper left rim (the program's clock is set to a moment before it).
+bool Satellite(TClockFrame& frame) {
+    fw::SetTime({10, 9, 52, 0});
+    frame.CmSatellite();
+    fw::testing::ProcessEvents(1500);
+    Ready();
+    return true;
+}
+
 struct Scene {
     std::string_view name;
     bool (*build)(TClockFrame&);
@@ -93,6 +117,8 @@ constexpr Scene kScenes[] = {
     {"world-clocks", WorldClocks},
     {"stopwatches", Stopwatches},
     {"keypad", Keypad},
+    {"relax", Relax},
+    {"satellite", Satellite},
 };
 
 int Usage() {

@@ -64,6 +64,10 @@ void Application::SetCommandLine(int argc, char** argv) {
     cmd_argv = argv;
 }
 
+const std::vector<Window*>& Application::TopLevelWindows() const {
+    return impl_->toplevels;
+}
+
 void Application::Adopt(Window* window) {
     impl_->toplevels.push_back(window);
 }

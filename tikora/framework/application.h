@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/window.h"
 
@@ -25,6 +26,9 @@ class Application {
 
     // Set by InitMainWindow; owned by the application.
     Window* MainWindow = nullptr;
+
+    // The windows without parent, the main window among them, in creation order.
+    const std::vector<Window*>& TopLevelWindows() const;
 
     // Creates MainWindow; the default makes none.
     virtual void InitMainWindow();

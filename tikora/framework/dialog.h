@@ -92,6 +92,9 @@ class Dialog : public Window {
     void PressEscape();
 
   protected:
+    bool CreateHost() override;  // from the template
+    // A modal dialog shows when its loop starts.
+    void ShowCreatedHost() override;
     // Control ids 1 and 2 go to Ok and Cancel.
     void WMCommand(Msg& msg) override;
     void WMClose(Msg& msg) override;

@@ -1,7 +1,14 @@
 #pragma once
-// Framework-internal: running dialogs modally.
+// Framework-internal: the Qt side of dialogs and their controls.
+
+#include <QAbstractButton>
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <string_view>
 
 #include "framework/dialog.h"
+#include "framework/host.h"
 
 namespace fw {
 
@@ -14,5 +21,25 @@ void EndAllModalLoops();
 // Test script: called once per modal dialog after its set-up. Returns false
 // when no script is active.
 bool RunDialogScriptStep(Dialog& dialog);
+
+// Template names are matched in lower case.
+std::string LowerCase(std::string_view text);
+
+// The dialog's controls; the dialog window must exist.
+DialogData& DataOf(const Dialog& dialog);
+// The control's widget, or null (no such id, or no dialog window).
+QWidget* ControlWidget(const Dialog& dialog, int id);
+template <class W>
+W* ControlAs(const Dialog& dialog, int id) {
+    return dynamic_cast<W*>(ControlWidget(dialog, id));
+}
+
+// Checks or unchecks a button even while its exclusive group would refuse
+// to leave no button checked.
+void SetButtonChecked(QAbstractButton& button, bool checked);
+
+// As GetWindowText: at most max_bytes_with_zero - 1 bytes of UTF-8, never
+// half a character, then the terminating zero; returns the bytes copied.
+int CopyOut(const QString& text, char* buffer, int max_bytes_with_zero);
 
 }  // namespace fw

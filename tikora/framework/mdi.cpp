@@ -7,11 +7,11 @@
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 
 #include "framework/application.h"
 #include "framework/host.h"
 #include "framework/icons_host.h"
+#include "framework/mdi_layout.h"
 #include "framework/menu_host.h"
 
 namespace fw {
@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kIconSize = 32;
 constexpr int kIconSlot = 76;  // horizontal spacing of minimised children
-constexpr int kCascadeStep = 24;
 
 class FrameWidget : public QMainWindow {
   public:
@@ -148,24 +147,22 @@ MDIFrame* MdiFrameOf(const Window* window) {
     return frame;
 }
 
-bool CreateFrameHost(MDIFrame& frame) {
-    Window::Host& host = *frame.HostOf();
-    auto* w = new FrameWidget(frame);
+bool MDIFrame::CreateHost() {
+    Window::Host& host = *HostOf();
+    auto* w = new FrameWidget(*this);
     host.outer = w;
-    w->setWindowTitle(QString::fromStdString(frame.Attr.Title));
+    w->setWindowTitle(QString::fromStdString(Attr.Title));
     WindowClass wc;
-    frame.GetWindowClass(wc);
+    GetWindowClass(wc);
     if (!wc.Icon.empty()) {
         w->setWindowIcon(IconOf(wc.Icon));
         QApplication::setWindowIcon(IconOf(wc.Icon));  // the program's desktop icon
     }
-    if (frame.Attr.Menu != nullptr) {
-        host.menubar = BuildMenuBar(*frame.Attr.Menu, frame, w);
+    if (Attr.Menu != nullptr) {
+        host.menubar = BuildMenuBar(*Attr.Menu, *this, w);
         w->setMenuBar(host.menubar);
     }
-    const WindowAttr& a = frame.Attr;
-    if (a.W != CW_USEDEFAULT && a.H != CW_USEDEFAULT) w->resize(a.W, a.H);
-    if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) w->move(a.X, a.Y);
+    PlaceTopLevel(*w, Attr);
     return true;
 }
 
@@ -185,11 +182,11 @@ bool CreateMdiChildHost(MDIFrame& frame, Window& child) {
 
     const WindowAttr& a = child.Attr;
     const QSize space = area->viewport()->size();
-    const int n = static_cast<int>(frame.MDIChildren().size()) - 1;
-    const int width = a.W == CW_USEDEFAULT ? std::max(space.width() * 3 / 4, 120) : a.W;
-    const int height = a.H == CW_USEDEFAULT ? std::max(space.height() * 3 / 4, 80) : a.H;
+    const int earlier_children = static_cast<int>(frame.MDIChildren().size()) - 1;
+    const int width = a.Width == CW_USEDEFAULT ? std::max(space.width() * 3 / 4, 120) : a.Width;
+    const int height = a.Height == CW_USEDEFAULT ? std::max(space.height() * 3 / 4, 80) : a.Height;
     sub->resize(width, height);
-    const int step = (n % 8) * kCascadeStep;
+    const int step = (earlier_children % 8) * kCascadeStep;
     sub->move(a.X == CW_USEDEFAULT ? step : a.X, a.Y == CW_USEDEFAULT ? step : a.Y);
     return true;
 }
@@ -314,45 +311,34 @@ void MDIFrame::TileChildren() {
     if (!HostOf() || !HostOf()->mdi) return;
     std::vector<Window*> open;
     bool icons = false;
-    for (Window* c : MDIChildren()) {
-        if (c->IsIconic())
+    for (Window* child : MDIChildren()) {
+        if (child->IsIconic())
             icons = true;
         else
-            open.push_back(c);
+            open.push_back(child);
     }
-    if (open.empty()) return;
-    QSize space = HostOf()->mdi->viewport()->size();
-    if (icons) space.setHeight(std::max(space.height() - kIconSize - 24, 40));
-    const int n = static_cast<int>(open.size());
-    const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    const int rows = (n + cols - 1) / cols;
-    for (int i = 0; i < n; ++i) {
-        const int row = i / cols;
-        // The last row may hold fewer windows; they share its width.
-        const int in_row = row == rows - 1 ? n - row * cols : cols;
-        const int col = i - row * cols;
-        const int w = space.width() / in_row;
-        const int h = space.height() / rows;
-        Window* c = open[i];
-        if (c->HostOf()->sub->isMaximized()) c->HostOf()->sub->showNormal();
-        c->HostOf()->sub->setGeometry(col * w, row * h, w, h);
+    const QSize space = HostOf()->mdi->viewport()->size();
+    const std::vector<RECT> places =
+        TileLayout(static_cast<int>(open.size()), {space.width(), space.height()}, icons);
+    for (std::size_t index = 0; index < open.size(); ++index) {
+        QMdiSubWindow* sub = open[index]->HostOf()->sub;
+        if (sub->isMaximized()) sub->showNormal();
+        sub->setGeometry(ToQRect(places[index]));
     }
 }
 
 void MDIFrame::CascadeChildren() {
     if (!HostOf() || !HostOf()->mdi) return;
     std::vector<Window*> open;
-    for (Window* c : MDIChildren())
-        if (!c->IsIconic()) open.push_back(c);
-    if (open.empty()) return;
+    for (Window* child : MDIChildren())
+        if (!child->IsIconic()) open.push_back(child);
     const QSize space = HostOf()->mdi->viewport()->size();
-    const int n = static_cast<int>(open.size());
-    const int w = std::max(space.width() - kCascadeStep * (n - 1), space.width() * 2 / 3);
-    const int h = std::max(space.height() - kCascadeStep * (n - 1), space.height() * 2 / 3);
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* sub = open[i]->HostOf()->sub;
+    const std::vector<RECT> places =
+        CascadeLayout(static_cast<int>(open.size()), {space.width(), space.height()});
+    for (std::size_t index = 0; index < open.size(); ++index) {
+        QMdiSubWindow* sub = open[index]->HostOf()->sub;
         if (sub->isMaximized()) sub->showNormal();
-        sub->setGeometry(i * kCascadeStep, i * kCascadeStep, w, h);
+        sub->setGeometry(ToQRect(places[index]));
         sub->raise();
     }
 }

@@ -27,6 +27,7 @@ class MDIFrame : public Window {
     bool CanClose() override;
 
   protected:
+    bool CreateHost() override;
     // Creates the MDI client and attaches the window list.
     void SetupWindow() override;
     // The four CM_ commands; others are ignored.

@@ -1,6 +1,6 @@
 #pragma once
-// Win16-shaped messages and constants, so window code reads like the original
-// message handlers. Values are the Windows ones.
+// Win16-shaped messages and constants, so window code reads as Windows
+// message handlers do. Values are the Windows ones.
 
 #include <cstdint>
 

@@ -17,7 +17,7 @@ int BWCCMessageBox(Window* owner, const char* text, const char* caption, unsigne
     QWidget* parent = nullptr;
     if (owner != nullptr && owner->HostOf() != nullptr && owner->HostOf()->outer)
         parent = owner->HostOf()->outer->window();
-    // "\n\r" is the original line break; Qt wants a plain newline.
+    // Message texts break lines with "\n\r"; Qt wants a plain newline.
     QString shown = QString::fromStdString(body);
     shown.remove(QLatin1Char('\r'));
     QMessageBox box(parent);

@@ -1,186 +1,16 @@
 #include "framework/window.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
-#include <map>
 
 #include "framework/application.h"
 #include "framework/class_registry.h"
-#include "framework/dialog.h"
 #include "framework/gdi/qt_access.h"
 #include "framework/host.h"
 #include "framework/mdi.h"
 
 namespace fw {
-
-namespace {
-
-std::vector<Window*> doomed;
-bool flush_posted = false;
-
-std::uint32_t SizeParam(int w, int h) {
-    return MakeLong(static_cast<std::uint16_t>(std::max(w, 0)),
-                    static_cast<std::uint16_t>(std::max(h, 0)));
-}
-
-std::uint32_t PointParam(const QPoint& p) {
-    return MakeLong(static_cast<std::uint16_t>(p.x()), static_cast<std::uint16_t>(p.y()));
-}
-
-}  // namespace
-
-QRect ToQRect(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-// ---- widget tags and deferred deletion ---------------------------------------
-
-void TagWidget(QWidget* widget, Window* window) {
-    widget->setProperty("fw_window", QVariant::fromValue(static_cast<void*>(window)));
-}
-
-Window* WindowOfWidget(QWidget* widget) {
-    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        const QVariant v = w->property("fw_window");
-        if (v.isValid()) return static_cast<Window*>(v.value<void*>());
-    }
-    return nullptr;
-}
-
-void ScheduleDelete(Window* window) {
-    if (std::find(doomed.begin(), doomed.end(), window) == doomed.end()) doomed.push_back(window);
-    if (!flush_posted && QCoreApplication::instance() != nullptr) {
-        flush_posted = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { FlushDeletes(); });
-    }
-}
-
-void FlushDeletes() {
-    flush_posted = false;
-    while (!doomed.empty()) {
-        Window* w = doomed.back();
-        doomed.pop_back();
-        delete w;
-    }
-}
-
-void ForgetDelete(Window* window) {
-    std::erase(doomed, window);
-}
-
-// ---- Qt widgets ------------------------------------------------------------------
-
-ClientWidget::ClientWidget(Window& owner, QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
-    TagWidget(this, &owner);
-}
-
-void ClientWidget::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    const QRect r = event->rect();
-    Window* owner = WindowOfWidget(this);
-    if (owner == nullptr) {
-        painter.fillRect(r, Qt::black);
-        return;
-    }
-    owner->UpdateWindow();
-    const QImage& image = ImageOf(owner->ClientSurface());
-    painter.drawImage(r.topLeft(), image, r);
-    // Beyond the surface (a size change not yet seen): leave nothing stale.
-    const QRegion rest = QRegion(r).subtracted(QRegion(image.rect()));
-    for (const QRect& part : rest) painter.fillRect(part, Qt::black);
-}
-
-void ClientWidget::resizeEvent(QResizeEvent*) {
-    Window* owner = WindowOfWidget(this);
-    if (owner == nullptr || owner->HostOf() == nullptr || owner->HostOf()->suppress_size) return;
-    const bool iconic = owner->IsIconic();
-    const bool maximised = owner->HostOf()->sub ? owner->HostOf()->sub->isMaximized()
-                                                : (window()->windowState() & Qt::WindowMaximized);
-    owner->SendMessage(WM_SIZE,
-                       iconic ? SIZE_MINIMIZED : (maximised ? SIZE_MAXIMIZED : SIZE_RESTORED),
-                       SizeParam(width(), height()));
-}
-
-void ClientWidget::mousePressEvent(QMouseEvent* event) {
-    Window* owner = WindowOfWidget(this);
-    if (owner == nullptr) return;
-    const std::uint32_t at = PointParam(event->position().toPoint());
-    if (event->button() == Qt::LeftButton) owner->SendMessage(WM_LBUTTONDOWN, 1, at);
-    if (event->button() == Qt::RightButton) owner->SendMessage(WM_RBUTTONDOWN, 2, at);
-}
-
-void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    Window* owner = WindowOfWidget(this);
-    if (owner == nullptr) return;
-    // Only the minimised form knows double clicks (it restores); for a class
-    // without double clicks, the second press is one more button-down.
-    if (owner->IsIconic()) {
-        if (event->button() == Qt::LeftButton)
-            owner->SendMessage(WM_LBUTTONDBLCLK, 1, PointParam(event->position().toPoint()));
-        return;
-    }
-    mousePressEvent(event);
-}
-
-void ClientWidget::closeEvent(QCloseEvent* event) {
-    // The object decides; the widget goes when the object destroys it.
-    event->ignore();
-    if (Window* owner = WindowOfWidget(this)) owner->SendMessage(WM_CLOSE);
-}
-
-bool TimerObject::Start(unsigned id, unsigned ms) {
-    if (!TimerCreationAllowed()) return false;
-    Kill(id);
-    const int qt_id = startTimer(static_cast<int>(ms), Qt::PreciseTimer);
-    if (qt_id == 0) return false;
-    qt_ids_[id] = qt_id;
-    return true;
-}
-
-bool TimerObject::Kill(unsigned id) {
-    const auto it = qt_ids_.find(id);
-    if (it == qt_ids_.end()) return false;
-    killTimer(it->second);
-    qt_ids_.erase(it);
-    return true;
-}
-
-void TimerObject::KillAll() {
-    for (const auto& [id, qt_id] : qt_ids_) killTimer(qt_id);
-    qt_ids_.clear();
-}
-
-void TimerObject::timerEvent(QTimerEvent* event) {
-    for (const auto& [id, qt_id] : qt_ids_) {
-        if (qt_id == event->timerId()) {
-            if (owner_ != nullptr) owner_->SendMessage(WM_TIMER, static_cast<std::uint16_t>(id));
-            return;
-        }
-    }
-}
-
-Window::Host::~Host() {
-    timers->KillAll();
-    timers->Detach();
-    timers->deleteLater();
-    if (icon_caption) icon_caption->deleteLater();
-    for (QWidget* w :
-         {static_cast<QWidget*>(client), static_cast<QWidget*>(sub), static_cast<QWidget*>(outer)})
-        if (w != nullptr) TagWidget(w, nullptr);
-    if (outer) {
-        outer->hide();
-        outer->deleteLater();
-    }
-}
-
-// ---- Window ------------------------------------------------------------------
 
 Window::Window(Window* parent, const char* title) : parent_(parent) {
     if (title != nullptr) Attr.Title = title;
@@ -219,24 +49,23 @@ bool Window::Create() {
     host_ = std::make_unique<Host>(*this);
     if (!surface_) surface_ = std::make_unique<Surface>(0, 0);
 
-    bool made = false;
-    if (auto* frame = dynamic_cast<MDIFrame*>(this)) {
-        made = CreateFrameHost(*frame);
-    } else if (auto* dialog = dynamic_cast<Dialog*>(this)) {
-        made = CreateDialogHost(*dialog);
-    } else if (MDIFrame* frame = MdiFrameOf(this)) {
-        made = CreateMdiChildHost(*frame, *this);
-    } else {
-        made = CreateTopLevelHost(*this);
-    }
-    if (!made) {
+    if (!CreateHost()) {
         host_.reset();
         return false;
     }
     SetupWindow();
     if (!IsWindow()) return false;  // set-up may have given up
-    ShowAfterCreate(*this);
+    ShowCreatedHost();
     return true;
+}
+
+bool Window::CreateHost() {
+    if (MDIFrame* frame = MdiFrameOf(this)) return CreateMdiChildHost(*frame, *this);
+    return CreateTopLevelHost(*this);
+}
+
+void Window::ShowCreatedHost() {
+    ShowAfterCreate(*this);
 }
 
 bool Window::CloseWindow() {
@@ -425,33 +254,17 @@ long Window::SendMessage(unsigned id, std::uint16_t wparam, std::uint32_t lparam
 
 void Window::Dispatch(Msg& msg) {
     switch (msg.Id) {
-        case WM_SIZE: {
-            const int w = LoWord(msg.LParam);
-            const int h = HiWord(msg.LParam);
-            Surface& s = ClientSurface();
-            const bool redraw =
-                class_ != nullptr && (class_->Style & (CS_HREDRAW | CS_VREDRAW)) != 0;
-            if (s.Width() != w || s.Height() != h) {
-                // A class that does not redraw keeps what it showed where it still fits.
-                const QImage kept = redraw ? QImage() : ImageOf(s).copy();
-                s.Resize(w, h);
-                s.Fill(class_ != nullptr ? class_->Background : RGB(255, 255, 255));
-                if (!kept.isNull()) QPainter(&ImageOf(s)).drawImage(0, 0, kept);
-            }
-            WMSize(msg);
-            if (redraw) InvalidateRect(true);
-            if (host_ && host_->client) host_->client->update();
+        case WM_SIZE:
+            HandleSize(msg);
             break;
-        }
         case WM_PAINT:
-            paint_pending_ = true;
-            RunPaint();
+            HandlePaint();
             break;
         case WM_LBUTTONDOWN:
             WMLButtonDown(msg);
             break;
         case WM_LBUTTONDBLCLK:
-            if (IsIconic()) Show(SW_RESTORE);
+            HandleLeftDoubleClick();
             break;
         case WM_RBUTTONDOWN:
             WMRButtonDown(msg);
@@ -471,6 +284,33 @@ void Window::Dispatch(Msg& msg) {
         default:
             break;
     }
+}
+
+void Window::HandleSize(Msg& msg) {
+    const int width = LoWord(msg.LParam);
+    const int height = HiWord(msg.LParam);
+    Surface& surface = ClientSurface();
+    const bool redraw = class_ != nullptr && (class_->Style & (CS_HREDRAW | CS_VREDRAW)) != 0;
+    if (surface.Width() != width || surface.Height() != height) {
+        // A class that does not redraw keeps what it showed where it still fits.
+        const QImage kept = redraw ? QImage() : ImageOf(surface).copy();
+        surface.Resize(width, height);
+        surface.Fill(class_ != nullptr ? class_->Background : RGB(255, 255, 255));
+        if (!kept.isNull()) QPainter(&ImageOf(surface)).drawImage(0, 0, kept);
+    }
+    WMSize(msg);
+    if (redraw) InvalidateRect(true);
+    if (host_ && host_->client) host_->client->update();
+}
+
+void Window::HandlePaint() {
+    paint_pending_ = true;
+    RunPaint();
+}
+
+// Only the minimised form takes double clicks: it restores.
+void Window::HandleLeftDoubleClick() {
+    if (IsIconic()) Show(SW_RESTORE);
 }
 
 void Window::SetupWindow() {}

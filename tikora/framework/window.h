@@ -1,8 +1,9 @@
 #pragma once
 // Window objects: a C++ object per window that owns its host window. Every
-// message goes through the one non-virtual Dispatch, which does the chores
-// (retained client surface, background, timers) and then calls the small
-// protected virtual handlers; those do nothing by default.
+// message goes through the one non-virtual Dispatch, which only routes: a
+// non-virtual handler does the framework's chores (the retained client
+// surface, the background) and then calls the small protected virtual
+// handler, which does nothing by default.
 //
 // Ownership: allocate windows with new. A window constructed with a parent
 // becomes the parent's child object (kept in creation order) and is deleted
@@ -28,8 +29,8 @@ struct WindowAttr {
     std::uint32_t Style = WS_OVERLAPPEDWINDOW;
     int X = CW_USEDEFAULT;
     int Y = CW_USEDEFAULT;
-    int W = CW_USEDEFAULT;  // outer size, frame included
-    int H = CW_USEDEFAULT;
+    int Width = CW_USEDEFAULT;  // outer size, frame included
+    int Height = CW_USEDEFAULT;
     const MenuTemplate* Menu = nullptr;
 };
 
@@ -111,6 +112,13 @@ class Window {
     Host* HostOf() const { return host_.get(); }
 
   protected:
+    // Makes the host window for this kind of window (frames and dialogs
+    // answer for themselves): by default an MDI child when the parent is an
+    // MDI frame, else a top-level window. False when it cannot be made.
+    virtual bool CreateHost();
+    // Shows the new host window as Attr.Style asks.
+    virtual void ShowCreatedHost();
+
     virtual void SetupWindow();
     virtual void Paint(HDC dc, PAINTSTRUCT& ps);
     virtual void WMSize(Msg& msg);
@@ -124,6 +132,9 @@ class Window {
   private:
     friend class Application;
     friend struct Host;
+    void HandleSize(Msg& msg);  // resizes the surface, then WMSize and the redraw
+    void HandlePaint();
+    void HandleLeftDoubleClick();
     void RunPaint();
     void DestroyHost();
 

@@ -22,11 +22,8 @@ fw::MenuTemplate MainMenu() {
     return {
         kMainMenuId,
         {Popup("&Datei",
-               {// No file format exists yet: the three stay disabled.
-                Item("Datei &laden", CM_FILEOPEN, fw::MF_GRAYED),
-                Item("Datei &speichern", CM_FILESAVE, fw::MF_GRAYED),
-                Item("Datei speichern &als", CM_FILESAVEAS, fw::MF_GRAYED), Separator(),
-                Item("&Ende", CM_EXIT)}),
+               {Item("Datei &laden", CM_FILEOPEN), Item("Datei &speichern", CM_FILESAVE),
+                Item("Datei speichern &als", CM_FILESAVEAS), Separator(), Item("&Ende", CM_EXIT)}),
          Popup("&Aktion", {Item("&Weltzeit", CM_WORLDTIME), Item("&Stoppuhr", CM_STOPWATCH),
                            Separator(), Item("&Anwender", CM_USER), Item("&Relax", CM_RELAX),
                            Separator(), Item("&Satelliten Uhr", CM_SATELLITE)}),

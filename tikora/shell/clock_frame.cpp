@@ -1,13 +1,36 @@
 #include "shell/clock_frame.h"
 
 #include "analogue/analog_clock.h"
+#include "framework/file_dialog.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
+#include "framework/post_message.h"
+#include "relax/relax_window.h"
 #include "resources/shell_resources.h"
+#include "satellite/satellite_clock.h"
+#include "shell/layout_file.h"
 #include "shell/no_icon_window.h"
 #include "stopwatch/stopwatch_window.h"
 
 namespace tikora {
+namespace {
+
+// Not in the menu: posted by the set-up, so the start document is loaded
+// once the frame is on the screen.
+constexpr int CM_LOADSTARTDOCUMENT = 104;
+
+// The file dialogs of the three document commands.
+fw::OPENFILENAME DocumentDialog(TClockFrame& frame, const char* title) {
+    fw::OPENFILENAME ofn;
+    ofn.Owner = &frame;
+    ofn.Title = title;
+    ofn.Filters = {{"Tikora-Anordnungen", "*.tikora"}, {"Alle Dateien", "*"}};
+    ofn.DefExt = "tikora";
+    ofn.File = frame.DocumentPath;
+    return ofn;
+}
+
+}  // namespace
 
 std::string StopwatchTitle(int count) {
     if (count >= 0 && count < 100) {
@@ -23,8 +46,8 @@ TClockFrame::TClockFrame(const char* title, const fw::MenuTemplate* menu)
     : fw::MDIFrame(title, menu) {
     Attr.X = 50;
     Attr.Y = 30;
-    Attr.W = 580;
-    Attr.H = 400;
+    Attr.Width = 580;
+    Attr.Height = 400;
     StopwatchCount = 1;
     AlignSystemSecond();
 }
@@ -38,6 +61,7 @@ void TClockFrame::GetWindowClass(fw::WindowClass& wc) const {
 void TClockFrame::SetupWindow() {
     fw::MDIFrame::SetupWindow();
     StartTimer(*this);
+    if (!StartDocument.empty()) fw::PostMessage(*this, fw::WM_COMMAND, CM_LOADSTARTDOCUMENT);
 }
 
 void TClockFrame::TickChildren() {
@@ -60,6 +84,18 @@ void TClockFrame::WMCommand(fw::Msg& msg) {
     switch (msg.WParam) {
         case CM_EXIT:
             CmExit();
+            break;
+        case CM_FILEOPEN:
+            CmFileOpen();
+            break;
+        case CM_FILESAVE:
+            CmFileSave();
+            break;
+        case CM_FILESAVEAS:
+            CmFileSaveAs();
+            break;
+        case CM_LOADSTARTDOCUMENT:
+            if (LoadLayoutFile(*this, StartDocument)) DocumentPath = StartDocument;
             break;
         case CM_WORLDTIME:
             CmWorldTime();
@@ -92,8 +128,25 @@ void TClockFrame::Open(fw::Window* window) {
     if (fw::Application* app = fw::Application::Current()) app->MakeWindow(window);
 }
 
+void TClockFrame::CmFileOpen() {
+    fw::OPENFILENAME ofn = DocumentDialog(*this, "Datei laden");
+    if (fw::GetOpenFileName(ofn) && LoadLayoutFile(*this, ofn.File)) DocumentPath = ofn.File;
+}
+
+void TClockFrame::CmFileSave() {
+    if (DocumentPath.empty())
+        CmFileSaveAs();
+    else
+        SaveLayoutFile(*this, DocumentPath);
+}
+
+void TClockFrame::CmFileSaveAs() {
+    fw::OPENFILENAME ofn = DocumentDialog(*this, "Datei speichern als");
+    if (fw::GetSaveFileName(ofn) && SaveLayoutFile(*this, ofn.File)) DocumentPath = ofn.File;
+}
+
 void TClockFrame::CmWorldTime() {
-    Open(new TAnalogClock(this, "Ortszeit"));
+    Open(new analogue::TAnalogClock(this, "Ortszeit"));
 }
 
 void TClockFrame::CmStopwatch() {
@@ -102,10 +155,14 @@ void TClockFrame::CmStopwatch() {
     Open(new stopwatch::TStopwatchWindow(this, title.c_str()));
 }
 
-// The relax animation and the satellite clock are not built yet.
-void TClockFrame::CmRelax() {}
+void TClockFrame::CmRelax() {
+    Open(new relax::TRelaxWindow(this, "Relax mal !"));
+}
 
-void TClockFrame::CmSatellite() {}
+// A top-level popup of its own: not a child of the frame, never ticked by it.
+void TClockFrame::CmSatellite() {
+    Open(new satellite::TSatelliteClock(nullptr, nullptr));
+}
 
 void TClockFrame::CmUser() {
     std::string text;
@@ -138,7 +195,9 @@ TClockApp::TClockApp(const char* name) : fw::Application(name) {
 }
 
 void TClockApp::InitMainWindow() {
-    MainWindow = new TClockFrame("Tikora", fw::LoadMenu(kMainMenuId));
+    auto* frame = new TClockFrame("Tikora", fw::LoadMenu(kMainMenuId));
+    frame->StartDocument = StartDocument;
+    MainWindow = frame;
 }
 
 }  // namespace tikora

@@ -21,6 +21,10 @@ class TClockFrame : public fw::MDIFrame {
 
     // The number the next stopwatch gets; it only grows.
     std::int16_t StopwatchCount = 1;
+    // The layout document loaded or saved last; empty before the first.
+    std::string DocumentPath;
+    // A document to load once the frame is shown (the command line's).
+    std::string StartDocument;
 
     void GetWindowClass(fw::WindowClass& wc) const override;
 
@@ -28,6 +32,9 @@ class TClockFrame : public fw::MDIFrame {
     void TickChildren();
 
     // Menu commands.
+    void CmFileOpen();
+    void CmFileSave();
+    void CmFileSaveAs();
     void CmWorldTime();
     void CmStopwatch();
     void CmUser();
@@ -57,6 +64,9 @@ class TClockApp : public fw::Application {
   public:
     explicit TClockApp(const char* name);
     void InitMainWindow() override;
+
+    // Handed to the frame: the layout document it opens at start, if any.
+    std::string StartDocument;
 };
 
 }  // namespace tikora

@@ -9,10 +9,11 @@ StopwatchLayout ComputeLayout(std::uint16_t width, std::uint16_t height) {
     layout.TextRow = static_cast<std::uint16_t>(height / 2);
     layout.FontHeight = height / 3;
     layout.FontWidth = width / 12;
-    const int t = width / 10;
-    const auto y = static_cast<std::int16_t>(height - height / 2);
-    for (int c = 0; c < kPosCount; ++c) {
-        layout.Cells[c] = {static_cast<std::int16_t>(width - kStepsFromRight[c] * t), y};
+    const int tenth = width / 10;
+    const auto row = static_cast<std::int16_t>(height - height / 2);
+    for (int cell = 0; cell < kPosCount; ++cell) {
+        layout.Cells[cell] = {static_cast<std::int16_t>(width - kStepsFromRight[cell] * tenth),
+                              row};
     }
     return layout;
 }

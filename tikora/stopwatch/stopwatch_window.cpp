@@ -23,8 +23,8 @@ constexpr std::array<Cell, kDigitCellCount> kCellPlace = {
 
 TStopwatchWindow::TStopwatchWindow(fw::Window* parent, const char* title)
     : TNoIconWindow(parent, title), TimeKeeper(std::make_unique<TTimeKeeper>()) {
-    Attr.W = 200;
-    Attr.H = 100;
+    Attr.Width = 200;
+    Attr.Height = 100;
     TimeKeeper->Reset();
     FontDesc.lfEscapement = 0;
     FontDesc.lfItalic = 0;

@@ -18,33 +18,16 @@ namespace fs = std::filesystem;
 
 Dos* g_active = nullptr;
 
-// A host entry of `dir` whose DOS name is `name`: the exact host spelling
-// first, then any spelling (the first in sorted order, so the choice is
-// stable).
-std::optional<std::string> FindEntry(const fs::path& dir, const std::string& name) {
-    const std::string exact = DosNameToHost(name);
-    struct stat st;
-    if (lstat((dir / exact).c_str(), &st) == 0) return exact;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return std::nullopt;
-    std::optional<std::string> found;
-    while (const dirent* e = readdir(d)) {
-        const std::string host = e->d_name;
-        if (host == "." || host == "..") continue;
-        if (HostNameToDos(host) == name && (!found || host < *found)) found = host;
-    }
-    closedir(d);
-    return found;
+// Whether the user may write to an open root; a root that nobody may write
+// to stands for a write-protected disk even where the host would let us.
+bool MayWrite(const DriveRoot& root) {
+    struct stat status;
+    if (fstat(root.folder.Get(), &status) == 0 && (status.st_mode & 0222) == 0) return false;
+    if (faccessat(root.folder.Get(), ".", W_OK, AT_EACCESS) == 0) return true;
+    return errno != EACCES && errno != EPERM && errno != EROFS;
 }
 
 }  // namespace
-
-bool Inside(const std::filesystem::path& root, const std::filesystem::path& path) {
-    const auto& r = root.native();
-    const auto& p = path.native();
-    return p == r || (p.size() > r.size() && p.compare(0, r.size(), r) == 0 &&
-                      (r.back() == '/' || p[r.size()] == '/'));
-}
 
 std::optional<std::uint8_t> CriticalCode(int host_errno, bool writing) {
     switch (host_errno) {
@@ -88,10 +71,7 @@ Dos::Dos(Machine machine, ProgramRunner* runner, Clock clock)
     if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
 }
 
-Dos::~Dos() {
-    for (auto& f : files_)
-        if (f) ::close(f->fd);
-}
+Dos::~Dos() = default;
 
 CriticalErrorHandler Dos::SetCriticalErrorHandler(CriticalErrorHandler handler) {
     std::swap(handler_, handler);
@@ -115,26 +95,23 @@ Error Dos::DeviceError(int host_errno, std::uint8_t drive, bool writing, bool& r
     return FailedCritical(*code);
 }
 
-Error Dos::CheckDrive(std::uint8_t drive, bool writing) {
-    const auto& d = machine_.drives[drive];
-    if (!d) return Error::InvalidDrive;
+Result<DriveRoot> Dos::OpenRoot(std::uint8_t drive, bool writing) {
+    const auto& described = machine_.drives[drive];
+    if (!described) return Error::InvalidDrive;
     for (;;) {
-        struct stat st;
-        bool present = stat(d->root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        if (!present && d->create_root) {
-            std::error_code ec;
-            fs::create_directories(d->root, ec);
-            present = stat(d->root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        DriveRoot root = OpenDriveRoot(described->root);
+        if (!root.folder && described->create_root) {
+            std::error_code ignored;
+            fs::create_directories(described->root, ignored);
+            root = OpenDriveRoot(described->root);
         }
         std::uint8_t code;
-        if (!present) {
+        if (!root.folder) {
             code = critical::kDriveNotReady;
-        } else if (writing && (st.st_mode & 0222) == 0) {
-            // A root nobody may write to stands for a write-protected disk;
-            // the mode bits count even where the host would let us write.
+        } else if (writing && !MayWrite(root)) {
             code = critical::kWriteProtected;
         } else {
-            return Error::None;
+            return root;
         }
         if (RaiseCritical(code, drive, writing) != CriticalAction::Retry)
             return FailedCritical(code);
@@ -153,48 +130,20 @@ Result<DosPath> Dos::FullPath(std::string_view path, Wildcards wildcards) const 
     return Normalise(path, Context(), wildcards);
 }
 
-Result<Dos::Resolved> Dos::Resolve(std::string_view path, bool may_be_new, Wildcards wildcards,
-                                   bool writing) {
-    auto normal = Normalise(path, Context(), wildcards);
+Result<Dos::Resolved> Dos::Resolve(std::string_view path, LastLink last, bool writing) {
+    auto normal = Normalise(path, Context());
     if (!normal) return normal.error();
-    Resolved r;
-    r.path = std::move(*normal);
-    if (const Error e = CheckDrive(r.path.drive, writing); e != Error::None) return e;
-
-    std::error_code ec;
-    const fs::path root = fs::canonical(machine_.drives[r.path.drive]->root, ec);
-    if (ec) return Error::PathNotFound;
-    fs::path at = root;
-    const auto& parts = r.path.components;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        const auto entry = FindEntry(at, parts[i]);
-        if (!entry) {
-            if (last && may_be_new) {
-                r.host = at / DosNameToHost(parts[i]);
-                return r;
-            }
-            return last ? Error::FileNotFound : Error::PathNotFound;
-        }
-        const fs::path real = fs::canonical(at / *entry, ec);
-        if (ec || !Inside(root, real)) {
-            // A link out of the drive (or to nowhere) is not followed; a new
-            // file must not be written through it either.
-            if (last && may_be_new) return Error::AccessDenied;
-            return last ? Error::FileNotFound : Error::PathNotFound;
-        }
-        at = real;
-        if (!last && !fs::is_directory(at, ec)) return Error::PathNotFound;
-    }
-    r.host = at;
-    r.exists = stat(at.c_str(), &r.st) == 0;
-    return r;
+    auto root = OpenRoot(normal->drive, writing);
+    if (!root) return root.error();
+    auto entry = Walk(*root, normal->components, last);
+    if (!entry) return entry.error();
+    return Resolved{std::move(*normal), std::move(*root), std::move(*entry)};
 }
 
-Result<fs::path> Dos::HostPath(std::string_view path) {
-    auto r = Resolve(path, true, Wildcards::Refused, false);
-    if (!r) return r.error();
-    return r->host;
+Device Dos::DeviceAt(std::string_view path) const {
+    const auto normal = FullPath(path);
+    if (!normal || normal->components.empty()) return Device::None;
+    return DeviceNamed(normal->components.back());
 }
 
 std::uint8_t Dos::GetDrive() const {
@@ -213,75 +162,53 @@ Result<std::string> Dos::GetCurDir(std::uint8_t drive) const {
 }
 
 Error Dos::ChDir(std::string_view path) {
-    auto r = Resolve(path, false, Wildcards::Refused, false);
-    if (!r) return r.error() == Error::FileNotFound ? Error::PathNotFound : r.error();
-    if (!r->IsDirectory()) return Error::PathNotFound;
-    machine_.drives[r->path.drive]->current = r->path.Below();
+    auto found = Resolve(path, LastLink::Followed, false);
+    if (!found) return found.error() == Error::FileNotFound ? Error::PathNotFound : found.error();
+    if (!found->entry.IsDirectory()) return Error::PathNotFound;
+    machine_.drives[found->path.drive]->current = found->path.Below();
     return Error::None;
 }
 
 Error Dos::MkDir(std::string_view path) {
-    auto r = Resolve(path, true, Wildcards::Refused, true);
-    if (!r) return r.error() == Error::FileNotFound ? Error::PathNotFound : r.error();
-    if (r->exists) return Error::AccessDenied;
-    const Error e =
-        Retrying(r->path.drive, true, [&] { return ::mkdir(r->host.c_str(), 0777) == 0; });
-    return e == Error::FileNotFound ? Error::PathNotFound : e;
+    if (DeviceAt(path) != Device::None) return Error::AccessDenied;
+    auto found = Resolve(path, LastLink::Kept, true);
+    if (!found) return found.error() == Error::FileNotFound ? Error::PathNotFound : found.error();
+    const Entry& entry = found->entry;
+    if (entry.Exists()) return Error::AccessDenied;
+    return Retrying(found->path.drive, true,
+                    [&] { return ::mkdirat(entry.folder.Get(), entry.name.c_str(), 0777) == 0; });
 }
 
 Error Dos::RmDir(std::string_view path) {
-    auto r = Resolve(path, false, Wildcards::Refused, true);
-    if (!r) return r.error() == Error::FileNotFound ? Error::PathNotFound : r.error();
-    if (!r->IsDirectory() || r->path.components.empty()) return Error::PathNotFound;
-    if (machine_.drives[r->path.drive]->current == r->path.Below()) return Error::AccessDenied;
-    return Retrying(r->path.drive, true, [&] { return ::rmdir(r->host.c_str()) == 0; });
+    auto found = Resolve(path, LastLink::Kept, true);
+    if (!found) return found.error() == Error::FileNotFound ? Error::PathNotFound : found.error();
+    const Entry& entry = found->entry;
+    if (entry.IsLink()) return Error::AccessDenied;  // a name, not the folder it shows
+    if (!entry.IsDirectory() || found->path.components.empty()) return Error::PathNotFound;
+    if (machine_.drives[found->path.drive]->current == found->path.Below())
+        return Error::AccessDenied;
+    return Retrying(found->path.drive, true, [&] {
+        return ::unlinkat(entry.folder.Get(), entry.name.c_str(), AT_REMOVEDIR) == 0;
+    });
 }
 
 Error Dos::Unlink(std::string_view path) {
-    auto r = Resolve(path, false, Wildcards::Refused, true);
-    if (!r) return r.error();
-    if (!r->IsFile() || r->ReadOnly()) return Error::AccessDenied;
-    for (const auto& f : files_)
-        if (f && f->dev == r->st.st_dev && f->ino == r->st.st_ino) return Error::SharingViolation;
-    return Retrying(r->path.drive, true, [&] { return ::unlink(r->host.c_str()) == 0; });
-}
-
-Error Dos::Exec(std::string_view program, std::string_view tail) {
-    if (tail.size() > 127) return Error::InvalidData;
-    auto r = Resolve(program, false, Wildcards::Refused, false);
-    if (!r) return r.error();
-    if (!r->IsFile()) return Error::AccessDenied;
-    if ((r->st.st_mode & 0111) == 0) return Error::AccessDenied;
-
-    ProgramCall call;
-    call.dos_program = r->path.Text();
-    call.host_program = r->host;
-    call.tail = std::string(tail);
-    call.arguments = SplitTail(tail);
-    const std::string here = std::string(1, char('A' + machine_.current_drive)) + ":.";
-    if (auto dir = Resolve(here, false, Wildcards::Refused, false); dir && dir->IsDirectory())
-        call.directory = dir->host;
-    for (int d = 0; d < 26; ++d)
-        if (machine_.drives[d])
-            call.environment.push_back(std::string("TEMPOLINO_DRIVE_") + char('A' + d) + "=" +
-                                       machine_.drives[d]->root.string());
-    call.environment.push_back("TEMPOLINO_SERIAL_PORTS=" + std::to_string(machine_.serial_ports));
-    for (int n = 0; n < 7; ++n)
-        call.environment.push_back("TEMPOLINO_COM" + std::to_string(n + 1) + "=" +
-                                   machine_.com_devices[n]);
-    if (machine_.comspec) call.environment.push_back("COMSPEC=" + *machine_.comspec);
-    call.environment.push_back("TEMPOLINO_COMMAND_TAIL=" + call.tail);
-
-    auto status = runner_->Run(call);
-    if (!status) return status.error();
-    last_status_ = *status;
-    return Error::None;
-}
-
-std::uint16_t Dos::GetReturnCode() {
-    const std::uint16_t word = last_status_ ? last_status_->Word() : 0;
-    last_status_.reset();
-    return word;
+    if (DeviceAt(path) != Device::None) return Error::AccessDenied;
+    auto found = Resolve(path, LastLink::Kept, true);
+    if (!found) return found.error();
+    const Entry& name = found->entry;
+    if (!name.Exists()) return Error::FileNotFound;
+    // What DOS sees under the name: for a link, what it leads to.
+    Result<Entry> shown = Walk(found->root, found->path.components, LastLink::Followed);
+    if (!shown) return shown.error();
+    if (!shown->Exists()) return Error::FileNotFound;
+    if (!shown->IsFile() || shown->ReadOnly()) return Error::AccessDenied;
+    for (const auto& file : files_)
+        if (file && file->device == shown->status->st_dev && file->inode == shown->status->st_ino)
+            return Error::SharingViolation;
+    // The name goes; a link's target stays.
+    return Retrying(found->path.drive, true,
+                    [&] { return ::unlinkat(name.folder.Get(), name.name.c_str(), 0) == 0; });
 }
 
 std::optional<std::string> Dos::GetEnv(std::string_view name) const {

@@ -4,17 +4,24 @@
 // search, program start, the environment, the equipment word, the time of
 // day, the command tail and the critical-error hook (interrupt 24h).
 //
-// Paths never leave their drive: ".." stops at the root, links that point
-// out of the drive are not followed, and names match host files without
-// regard to case. New files and directories get upper-case names; a new
-// file named *.COM or *.EXE is executable on the host.
+// Paths never leave their drive: ".." stops at the root, every operation
+// finds its host entry beneath a descriptor of the drive's root (see
+// beneath.h), and names match host files without regard to case. A link
+// that stays in the drive is followed for reading and searching; changes
+// (create, open for writing, delete, make or remove a folder) act on the
+// name itself: a link is deleted as a name, the others refuse it with
+// AccessDenied. Links out of the drive are invisible. New files and
+// directories get upper-case names; a new file named *.COM or *.EXE is
+// executable on the host. The device names CON, PRN, AUX, COM1-COM4 and
+// LPT1-LPT3 (any extension, any folder) are refused with AccessDenied; NUL
+// opens as an empty source that takes whatever is written.
 //
 // Device errors go to the installed critical-error handler before the call
 // returns: a drive whose host root is missing is "drive not ready" (2), a
-// read-only file system or a root without write permission bits is
-// "write-protected" (0), host I/O errors are read (11) or write (10)
-// faults. Retry repeats the host operation; any other answer makes the
-// call fail with FailedCritical(code). Without a handler the call fails.
+// read-only file system or a root that the user may not write to (or that
+// has no write permission bits at all) is "write-protected" (0), host I/O
+// errors are read (11) or write (10) faults. Retry repeats the host operation; any other answer
+// makes the call fail with FailedCritical(code). Without a handler the call fails.
 
 #include <array>
 #include <chrono>
@@ -27,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dos/beneath.h"
 #include "console/dos/error.h"
 #include "console/dos/machine.h"
 #include "console/dos/path.h"
@@ -140,6 +148,12 @@ class Dos {
     // position, as DOS does.
     Result<std::uint16_t> Read(Handle handle, void* buffer, std::uint16_t count);
     Result<std::uint16_t> Write(Handle handle, const void* buffer, std::uint16_t count);
+    // Moves `count` bytes from the position of `source` to the position of
+    // `target`, both advancing, as a Read and a Write of what was read
+    // would, but without the bytes passing through the program where the
+    // host can move them itself. The number of bytes written: fewer at the
+    // end of the source or on a full disk.
+    Result<std::uint16_t> Move(Handle source, Handle target, std::uint16_t count);
     // 42h: the new position; a position before the start is InvalidFunction.
     Result<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin);
     // filelength(): the size without moving the position.
@@ -174,18 +188,18 @@ class Dos {
 
     // --- for tests and for the host side
     const Machine& machine() const { return machine_; }
-    // The host path a DOS path resolves to; for an existing file or
-    // directory, or for a new name in an existing directory.
-    Result<std::filesystem::path> HostPath(std::string_view path);
 
   private:
     friend class TextStream;
     struct OpenFile;
     struct Resolved;
 
-    Result<Resolved> Resolve(std::string_view path, bool may_be_new, Wildcards wildcards,
-                             bool writing);
-    Error CheckDrive(std::uint8_t drive, bool writing);
+    // The drive's root, opened afresh, with the not-ready and
+    // write-protected device errors; then the entry `path` leads to.
+    Result<DriveRoot> OpenRoot(std::uint8_t drive, bool writing);
+    Result<Resolved> Resolve(std::string_view path, LastLink last, bool writing);
+    // The device a path names (its last name), whatever its folder.
+    Device DeviceAt(std::string_view path) const;
     CriticalAction RaiseCritical(std::uint8_t code, std::uint8_t drive, bool writing);
     Error DeviceError(int host_errno, std::uint8_t drive, bool writing, bool& retry);
     template <class Call>
@@ -193,6 +207,9 @@ class Dos {
     PathContext Context() const;
     OpenFile* Find(Handle handle);
     Result<Handle> Insert(std::unique_ptr<OpenFile> file);
+    Result<Handle> OpenNull(std::unique_ptr<OpenFile> file);
+    // A host file just opened: a plain file that sharing allows, then blocking.
+    Error CheckOpened(OpenFile& file) const;
     Error SharingAllows(const OpenFile& candidate) const;
 
     Machine machine_;

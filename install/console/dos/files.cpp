@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "console/dos/internal.h"
 
@@ -43,13 +44,14 @@ Result<Handle> Dos::Insert(std::unique_ptr<OpenFile> file) {
             return h;
         }
     }
-    ::close(file->fd);
     return Error::TooManyOpenFiles;
 }
 
 Error Dos::SharingAllows(const OpenFile& candidate) const {
+    if (candidate.null_device) return Error::None;
     for (const auto& f : files_) {
-        if (!f || f->dev != candidate.dev || f->ino != candidate.ino) continue;
+        if (!f || f->null_device || f->device != candidate.device || f->inode != candidate.inode)
+            continue;
         if (Denies(f->sharing, candidate.access) || Denies(candidate.sharing, f->access))
             return Error::SharingViolation;
     }
@@ -62,66 +64,90 @@ Result<Handle> Dos::Open(std::string_view path, std::uint8_t mode) {
     file->sharing = (mode >> 4) & 0x07;
     if (file->access > 2 || file->sharing > 4) return Error::InvalidAccessCode;
     const bool writing = file->access != open_mode::kRead;
+    if (const Device device = DeviceAt(path); device != Device::None)
+        return device == Device::Null ? OpenNull(std::move(file)) : Error::AccessDenied;
 
-    auto r = Resolve(path, false, Wildcards::Refused, writing);
-    if (!r) return r.error();
-    if (!r->IsFile()) return Error::AccessDenied;
-    if (writing && r->ReadOnly()) return Error::AccessDenied;
-    file->drive = r->path.drive;
-    file->dev = r->st.st_dev;
-    file->ino = r->st.st_ino;
-    if (const Error e = SharingAllows(*file); e != Error::None) return e;
+    // Reading follows a link in the drive; writing goes to the name itself.
+    auto found = Resolve(path, writing ? LastLink::Kept : LastLink::Followed, writing);
+    if (!found) return found.error();
+    const Entry& entry = found->entry;
+    if (!entry.Exists()) return Error::FileNotFound;
+    if (!entry.IsFile() || (writing && entry.ReadOnly())) return Error::AccessDenied;
+    file->drive = found->path.drive;
 
     const int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-    const Error e = Retrying(file->drive, writing, [&] {
-        file->fd = ::open(r->host.c_str(), flags[file->access] | O_CLOEXEC | O_NOFOLLOW);
-        return file->fd >= 0;
+    const Error opened = Retrying(file->drive, writing, [&] {
+        // Not blocking: something else than a file may stand there by now.
+        file->host = OpenEntry(entry, flags[file->access] | O_NONBLOCK);
+        return static_cast<bool>(file->host);
     });
-    if (e != Error::None) return e;
+    if (opened != Error::None) return opened == Error::PathNotFound ? Error::AccessDenied : opened;
+    if (const Error e = CheckOpened(*file); e != Error::None) return e;
     return Insert(std::move(file));
 }
 
 Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
     if (attributes & (attr::kVolume | attr::kDirectory)) return Error::AccessDenied;
-    auto r = Resolve(path, true, Wildcards::Refused, true);
-    if (!r) return r.error();
-    if (r->exists && (!r->IsFile() || r->ReadOnly())) return Error::AccessDenied;
-
     auto file = std::make_unique<OpenFile>();
-    file->drive = r->path.drive;
     file->access = open_mode::kReadWrite;
-    if (r->exists) {
-        file->dev = r->st.st_dev;
-        file->ino = r->st.st_ino;
+    if (const Device device = DeviceAt(path); device != Device::None)
+        return device == Device::Null ? OpenNull(std::move(file)) : Error::AccessDenied;
+
+    auto found = Resolve(path, LastLink::Kept, true);
+    if (!found) return found.error();
+    const Entry& entry = found->entry;
+    // A link is a name that Create may not replace; it never empties the target.
+    if (entry.Exists() && (!entry.IsFile() || entry.ReadOnly())) return Error::AccessDenied;
+    file->drive = found->path.drive;
+    if (entry.Exists()) {
+        file->device = entry.status->st_dev;
+        file->inode = entry.status->st_ino;
         if (const Error e = SharingAllows(*file); e != Error::None) return e;
     }
-    const bool program = Executable(r->path.components.back());
-    const Error e = Retrying(file->drive, true, [&] {
-        file->fd = ::open(r->host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                          program ? 0777 : 0666);
-        return file->fd >= 0;
+    const bool program = Executable(found->path.components.back());
+    const Error made = Retrying(file->drive, true, [&] {
+        file->host =
+            OpenEntry(entry, O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, program ? 0777 : 0666);
+        return static_cast<bool>(file->host);
     });
-    if (e != Error::None) return e;
+    if (made != Error::None) return made == Error::PathNotFound ? Error::AccessDenied : made;
+    if (const Error e = CheckOpened(*file); e != Error::None) return e;
     struct stat st;
-    if (fstat(file->fd, &st) == 0) {
-        file->dev = st.st_dev;
-        file->ino = st.st_ino;
+    if (fstat(file->host.Get(), &st) == 0) {
         mode_t mode = st.st_mode & 07777;
         if (program) mode |= (mode & 0444) >> 2;  // x wherever r
         if (attributes & attr::kReadOnly) mode &= ~0222;
-        if (mode != (st.st_mode & 07777)) fchmod(file->fd, mode);
+        if (mode != (st.st_mode & 07777)) fchmod(file->host.Get(), mode);
     }
     return Insert(std::move(file));
+}
+
+Result<Handle> Dos::OpenNull(std::unique_ptr<OpenFile> file) {
+    file->null_device = true;
+    return Insert(std::move(file));
+}
+
+Error Dos::CheckOpened(OpenFile& file) const {
+    struct stat status;
+    if (fstat(file.host.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return Error::AccessDenied;
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+    if (const Error e = SharingAllows(file); e != Error::None) return e;
+    const int flags = fcntl(file.host.Get(), F_GETFL);
+    if (flags >= 0) fcntl(file.host.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    return Error::None;
 }
 
 Result<std::uint16_t> Dos::Read(Handle handle, void* buffer, std::uint16_t count) {
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
     if (f->access == open_mode::kWrite) return Error::AccessDenied;
+    if (f->null_device) return std::uint16_t{0};
     auto* out = static_cast<char*>(buffer);
     std::uint16_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(f->fd, out + done, count - done);
+        const ssize_t n = ::read(f->host.Get(), out + done, count - done);
         if (n > 0) {
             done = static_cast<std::uint16_t>(done + n);
             continue;
@@ -139,17 +165,19 @@ Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
     if (f->access == open_mode::kRead) return Error::AccessDenied;
+    if (f->null_device) return count;
     if (count == 0) {
-        if (::ftruncate(f->fd, ::lseek(f->fd, 0, SEEK_CUR)) != 0) return HostError(errno);
+        if (::ftruncate(f->host.Get(), ::lseek(f->host.Get(), 0, SEEK_CUR)) != 0)
+            return HostError(errno);
         return std::uint16_t{0};
     }
     auto& free_bytes = machine_.drives[f->drive]->free_bytes;
     std::uint16_t allowed = count;
     std::uint64_t growth = 0;
     if (free_bytes) {
-        const off_t position = ::lseek(f->fd, 0, SEEK_CUR);
+        const off_t position = ::lseek(f->host.Get(), 0, SEEK_CUR);
         struct stat st;
-        fstat(f->fd, &st);
+        fstat(f->host.Get(), &st);
         const auto end = static_cast<std::uint64_t>(position) + count;
         const auto size = static_cast<std::uint64_t>(st.st_size);
         growth = end > size ? end - size : 0;
@@ -163,7 +191,7 @@ Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_
     const auto* in = static_cast<const char*>(buffer);
     std::uint16_t done = 0;
     while (done < allowed) {
-        const ssize_t n = ::write(f->fd, in + done, allowed - done);
+        const ssize_t n = ::write(f->host.Get(), in + done, allowed - done);
         if (n > 0) {
             done = static_cast<std::uint16_t>(done + n);
             continue;
@@ -179,30 +207,70 @@ Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_
     return done;
 }
 
+Result<std::uint16_t> Dos::Move(Handle source, Handle target, std::uint16_t count) {
+    OpenFile* from = Find(source);
+    OpenFile* to = Find(target);
+    if (!from || !to) return Error::InvalidHandle;
+    if (from->access == open_mode::kWrite || to->access == open_mode::kRead)
+        return Error::AccessDenied;
+    std::uint16_t done = 0;
+    // The devices and a drive that counts its free space take the round trip.
+    const bool host_can =
+        !from->null_device && !to->null_device && !machine_.drives[to->drive]->free_bytes;
+    while (host_can && done < count) {
+        const ssize_t n =
+            copy_file_range(from->host.Get(), nullptr, to->host.Get(), nullptr, count - done, 0);
+        if (n > 0) {
+            done = static_cast<std::uint16_t>(done + n);
+            continue;
+        }
+        if (n == 0) return done;  // the end of the source
+        if (errno == EINTR) continue;
+        // A full disk is no device error: DOS reports the bytes it wrote.
+        if (errno == ENOSPC || errno == EFBIG) return done;
+        // Files this host cannot move between (other file systems, the same
+        // file) take the round trip.
+        if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) break;
+        bool retry;
+        const Error e = DeviceError(errno, to->drive, true, retry);
+        if (!retry) return e;
+    }
+    std::vector<char> buffer(count - done);
+    if (buffer.empty()) return done;
+    const auto got = Read(source, buffer.data(), static_cast<std::uint16_t>(buffer.size()));
+    if (!got) return got.error();
+    if (*got == 0) return done;
+    const auto put = Write(target, buffer.data(), *got);
+    if (!put) return put.error();
+    return static_cast<std::uint16_t>(done + *put);
+}
+
 Result<std::uint32_t> Dos::Seek(Handle handle, std::int32_t offset, SeekOrigin origin) {
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
+    if (f->null_device) return std::uint32_t{0};
     std::int64_t base = 0;
     if (origin == SeekOrigin::Current) {
-        base = ::lseek(f->fd, 0, SEEK_CUR);
+        base = ::lseek(f->host.Get(), 0, SEEK_CUR);
     } else if (origin == SeekOrigin::End) {
         struct stat st;
-        if (fstat(f->fd, &st) != 0) return HostError(errno);
+        if (fstat(f->host.Get(), &st) != 0) return HostError(errno);
         base = st.st_size;
     } else if (origin != SeekOrigin::Start) {
         return Error::InvalidFunction;
     }
     const std::int64_t target = base + offset;
     if (target < 0 || target > UINT32_MAX) return Error::InvalidFunction;
-    if (::lseek(f->fd, target, SEEK_SET) < 0) return HostError(errno);
+    if (::lseek(f->host.Get(), target, SEEK_SET) < 0) return HostError(errno);
     return static_cast<std::uint32_t>(target);
 }
 
 Result<std::int32_t> Dos::Length(Handle handle) {
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
+    if (f->null_device) return std::int32_t{0};
     struct stat st;
-    if (fstat(f->fd, &st) != 0) return HostError(errno);
+    if (fstat(f->host.Get(), &st) != 0) return HostError(errno);
     if (st.st_size > INT32_MAX) return Error::InvalidData;
     return static_cast<std::int32_t>(st.st_size);
 }
@@ -210,7 +278,11 @@ Result<std::int32_t> Dos::Length(Handle handle) {
 Error Dos::Close(Handle handle) {
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
-    const int rc = ::close(f->fd);
+    if (f->null_device) {
+        files_[handle].reset();
+        return Error::None;
+    }
+    const int rc = ::close(f->host.Release());
     const int err = errno;
     files_[handle].reset();
     // The data may not have reached the disk.

@@ -6,27 +6,26 @@
 #include <cerrno>
 #include <optional>
 
+#include "console/dos/beneath.h"
 #include "console/dos/dos.h"
 
 namespace console::dos {
 
 struct Dos::OpenFile {
-    int fd = -1;
+    Descriptor host;  // empty for the NUL device
     std::uint8_t drive = 0;
     std::uint8_t access = 0;   // 0 read, 1 write, 2 both
     std::uint8_t sharing = 0;  // 0 compatibility ... 4 deny none
-    dev_t dev = 0;
-    ino_t ino = 0;
+    dev_t device = 0;          // of the host file, for sharing
+    ino_t inode = 0;
+    bool null_device = false;  // NUL: takes everything, gives nothing
 };
 
+// A DOS path and the host entry it leads to, found for one operation.
 struct Dos::Resolved {
     DosPath path;
-    std::filesystem::path host;
-    bool exists = false;
-    struct stat st {};
-    bool IsDirectory() const { return exists && S_ISDIR(st.st_mode); }
-    bool IsFile() const { return exists && S_ISREG(st.st_mode); }
-    bool ReadOnly() const { return exists && (st.st_mode & 0222) == 0; }
+    DriveRoot root;
+    Entry entry;
 };
 
 // The critical-error code of a host failure that DOS treats as a device
@@ -44,9 +43,6 @@ Error Dos::Retrying(std::uint8_t drive, bool writing, Call call) {
         if (!retry) return e;
     }
 }
-
-// True when `path` is `root` or lies below it (both canonical).
-bool Inside(const std::filesystem::path& root, const std::filesystem::path& path);
 
 // The DOS error of any other host failure.
 Error HostError(int host_errno);

@@ -10,7 +10,8 @@
 //        otherwise the lowest named drive at its root.
 //        With no drive named at all, A: is the host working directory and
 //        C: is tempolino/C under $XDG_DATA_HOME (~/.local/share), created
-//        when first needed.
+//        when first needed; with neither XDG_DATA_HOME (absolute) nor HOME
+//        set there is no C:.
 //   TEMPOLINO_SERIAL_PORTS   serial ports in the equipment word, 0-7 (1)
 //   TEMPOLINO_COM1 ... TEMPOLINO_COM7   host device of each port
 //        (/dev/ttyS0 ... /dev/ttyS6)

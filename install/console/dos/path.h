@@ -57,6 +57,11 @@ bool IsDosName(std::string_view name, Wildcards wildcards = Wildcards::Refused);
 // only, as DOS does). Both compared without regard to case of a-z.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
+// DOS keeps some names for its devices in every folder, with any extension.
+enum class Device : std::uint8_t { None, Null, Other };
+// The device a DOS name such as "NUL", "con.txt" or "LPT1" stands for.
+Device DeviceNamed(std::string_view name);
+
 // Host file names are UTF-8; DOS names are code page 437 bytes. A host name
 // that has no code page 437 form gives nullopt and is invisible to DOS.
 std::optional<std::string> HostNameToDos(std::string_view host_name);

@@ -1,7 +1,8 @@
 #include "console/dos/program.h"
 
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,7 @@ extern char** environ;
 namespace console::dos {
 namespace {
 
-Error SpawnError(int err) {
+Error StartError(int err) {
     switch (err) {
         case ENOENT:
         case ENOTDIR:
@@ -75,45 +76,77 @@ std::vector<std::string> SplitTail(std::string_view tail) {
     return words;
 }
 
+std::vector<std::string> PcEnvironment(const Machine& machine) {
+    std::vector<std::string> variables;
+    for (int drive = 0; drive < 26; ++drive)
+        if (machine.drives[drive])
+            variables.push_back(std::string("TEMPOLINO_DRIVE_") + char('A' + drive) + "=" +
+                                machine.drives[drive]->root.string());
+    variables.push_back("TEMPOLINO_SERIAL_PORTS=" + std::to_string(machine.serial_ports));
+    for (std::size_t port = 0; port < machine.com_devices.size(); ++port)
+        variables.push_back("TEMPOLINO_COM" + std::to_string(port + 1) + "=" +
+                            machine.com_devices[port]);
+    if (machine.comspec) variables.push_back("COMSPEC=" + *machine.comspec);
+    return variables;
+}
+
 Result<ExitStatus> HostRunner::Run(const ProgramCall& call) {
     std::vector<std::string> args{call.host_program.string()};
     args.insert(args.end(), call.arguments.begin(), call.arguments.end());
     std::vector<std::string> env = ChildEnvironment(call.environment);
     auto argv = Pointers(args);
     auto envp = Pointers(env);
+    // The child reports a failed start through this pipe; exec closes it.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return Error::InsufficientMemory;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!call.directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, call.directory.c_str());
     // As system() does: Ctrl-C at the keyboard is the child's while it runs,
     // not a reason for the installer to end.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     struct sigaction ignore {
     }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
 
-    pid_t pid = 0;
-    const int err = posix_spawn(&pid, call.host_program.c_str(), &actions, &attributes, argv.data(),
-                                envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here on.
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        sigaction(SIGINT, &defaults, nullptr);
+        sigaction(SIGQUIT, &defaults, nullptr);
+        int failure = 0;
+        if (call.directory_descriptor >= 0 && fchdir(call.directory_descriptor) != 0) {
+            failure = errno;
+        } else {
+            fexecve(call.program_descriptor, argv.data(), envp.data());
+            // A script's interpreter opens the program by its descriptor's
+            // name after exec, so that descriptor must stay open then.
+            if (errno == ENOENT && fcntl(call.program_descriptor, F_SETFD, 0) == 0)
+                fexecve(call.program_descriptor, argv.data(), envp.data());
+            failure = errno;
+        }
+        (void)!::write(report[1], &failure, sizeof failure);
+        _exit(127);
+    }
+    const int fork_error = pid < 0 ? errno : 0;
+    ::close(report[1]);
+    int start_error = fork_error;
+    if (pid > 0) {
+        int failure = 0;
+        ssize_t got;
+        while ((got = ::read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+        }
+        if (got == static_cast<ssize_t>(sizeof failure)) start_error = failure;
+    }
+    ::close(report[0]);
     int status = 0;
-    bool waited = err == 0;
+    bool waited = pid > 0;
     while (waited && waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) waited = false;
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    if (err != 0) return SpawnError(err);
+    if (start_error != 0) return StartError(start_error);
     if (!waited) return Error::InvalidFormat;
     if (WIFEXITED(status))
         return ExitStatus{Termination::Normal, static_cast<std::uint8_t>(WEXITSTATUS(status))};

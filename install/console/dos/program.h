@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/dos/error.h"
+#include "console/dos/machine.h"
 
 namespace console::dos {
 
@@ -36,12 +37,22 @@ struct ExitStatus {
 
 struct ProgramCall {
     std::string dos_program;               // "C:\TEMPOLI\ZTRD.COM"
-    std::filesystem::path host_program;    // the resolved host file
+    std::filesystem::path host_program;    // the resolved host file, as found
     std::string tail;                      // " COM1 /N"
     std::vector<std::string> arguments;    // {"COM1", "/N"}
-    std::filesystem::path directory;       // host working directory
+    std::filesystem::path directory;       // host working directory, as found
     std::vector<std::string> environment;  // what the layer sets, "NAME=value"
+    // The program and the working directory as the layer found them beneath
+    // the drive root, open while Run runs (-1: no working directory). A
+    // runner starts from these, never from the paths above.
+    int program_descriptor = -1;
+    int directory_descriptor = -1;
 };
+
+// The variables that describe `machine` to a child, so that a child on this
+// layer sees the same PC: TEMPOLINO_DRIVE_x, TEMPOLINO_SERIAL_PORTS,
+// TEMPOLINO_COMn and COMSPEC.
+std::vector<std::string> PcEnvironment(const Machine& machine);
 
 // The tail split as a DOS C run time splits it: at blanks and tabs.
 std::vector<std::string> SplitTail(std::string_view tail);
@@ -54,7 +65,7 @@ class ProgramRunner {
     virtual Result<ExitStatus> Run(const ProgramCall& call) = 0;
 };
 
-// posix_spawn and waitpid: the child inherits the host environment with
+// fork, fexecve and waitpid: the child inherits the host environment with
 // the call's variables set over it, standard input and output included.
 // Exit code -> Normal with its low byte; SIGINT -> CtrlC; another signal
 // -> CriticalError with the signal number as code.

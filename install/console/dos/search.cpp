@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +10,6 @@
 
 namespace console::dos {
 namespace {
-
-namespace fs = std::filesystem;
 
 void PackTime(std::time_t t, std::uint16_t& time, std::uint16_t& date) {
     std::tm tm{};
@@ -51,42 +50,55 @@ Error Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindData
     if (!normal) return normal.error();
     if (normal->components.empty()) return Error::FileNotFound;
     const std::string mask = normal->components.back();
-    DosPath dir = *normal;
-    dir.components.pop_back();
-    auto r = Resolve(dir.Text(), false, Wildcards::Refused, false);
-    if (!r) return r.error() == Error::FileNotFound ? Error::PathNotFound : r.error();
-    if (!r->IsDirectory()) return Error::PathNotFound;
+    DosPath folder = *normal;
+    folder.components.pop_back();
+    auto searched = Resolve(folder.Text(), LastLink::Followed, false);
+    if (!searched)
+        return searched.error() == Error::FileNotFound ? Error::PathNotFound : searched.error();
+    const Entry& here = searched->entry;
+    if (!here.IsDirectory()) return Error::PathNotFound;
     // Drives carry no volume label.
     if (attributes == attr::kVolume) return Error::NoMoreFiles;
 
-    std::error_code ec;
-    const fs::path root = fs::canonical(machine_.drives[r->path.drive]->root, ec);
     std::vector<FindData::Entry> entries;
-    if (!dir.components.empty() && (attributes & attr::kDirectory)) {
+    if (!folder.components.empty() && (attributes & attr::kDirectory)) {
         for (const char* dots : {".", ".."})
-            if (MatchesPattern(dots, mask)) entries.push_back(MakeEntry(dots, r->st));
+            if (MatchesPattern(dots, mask)) entries.push_back(MakeEntry(dots, *here.status));
     }
     // A pattern such as "?" matches "." but not "..".
     const std::size_t dot_entries = entries.size();
-    DIR* d = nullptr;
-    if (const Error e =
-            Retrying(r->path.drive, false, [&] { return (d = opendir(r->host.c_str())); });
+    DIR* listing = nullptr;
+    if (const Error e = Retrying(searched->path.drive, false,
+                                 [&] {
+                                     Descriptor opened = OpenEntry(here, O_RDONLY | O_DIRECTORY);
+                                     if (opened && (listing = fdopendir(opened.Get())))
+                                         opened.Release();
+                                     return listing != nullptr;
+                                 });
         e != Error::None)
         return e;
-    while (const dirent* e = readdir(d)) {
+    std::vector<std::string> names = folder.components;
+    names.emplace_back();
+    while (const dirent* e = readdir(listing)) {
         const std::string host = e->d_name;
         if (host == "." || host == "..") continue;
         const auto name = HostNameToDos(host);
         if (!name || !MatchesPattern(*name, mask)) continue;
-        const fs::path real = fs::canonical(r->host / host, ec);
-        if (ec || !Inside(root, real)) continue;  // links out of the drive stay invisible
-        struct stat st;
-        if (stat(real.c_str(), &st) != 0) continue;
-        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-        auto entry = MakeEntry(*name, st);
+        struct stat status;
+        if (fstatat(dirfd(listing), host.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(status.st_mode)) {
+            // A link in the drive shows what it leads to; links out of the
+            // drive stay invisible.
+            names.back() = *name;
+            const auto shown = Walk(searched->root, names, LastLink::Followed, &host);
+            if (!shown || !shown->Exists()) continue;
+            status = *shown->status;
+        }
+        if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;
+        auto entry = MakeEntry(*name, status);
         if (Wanted(entry.attrib, attributes)) entries.push_back(std::move(entry));
     }
-    closedir(d);
+    closedir(listing);
     // Host directories have no stable order; sorted names stand in for it.
     std::sort(entries.begin() + static_cast<std::ptrdiff_t>(dot_entries), entries.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });

@@ -41,7 +41,12 @@ void Keyboard::Push(std::uint16_t key, long at_ms) {
     keys_.push_back({key, at_ms});
 }
 
+void Keyboard::Push(std::initializer_list<std::uint16_t> keys) {
+    for (const std::uint16_t key : keys) Push(key);
+}
+
 std::uint16_t Keyboard::WaitKey() {
+    if (before_wait) before_wait();
     if (keys_.empty()) {
         std::fputs("fake keyboard: WaitKey with no key scripted\n", stderr);
         std::abort();
@@ -68,7 +73,12 @@ void Process::Exit(int code, const Grid& last) {
 }
 
 Machine::Machine(const Grid& initial, std::uint8_t normattr)
-    : console(display, keyboard, process, initial, normattr), use_(console) {}
+    : console(display, keyboard, process, initial, normattr), use_(console) {
+    keyboard.before_wait = [this] {
+        waits.push_back({console.Screen(), console.GetTextInfo()});
+        if (on_wait) on_wait(waits.size());
+    };
+}
 
 std::string Machine::Row(int row) const {
     return Trimmed(console.Screen(), row);

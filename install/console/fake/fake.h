@@ -9,6 +9,7 @@
 //   pc.keyboard.Push('j', 800);             // becomes waiting after 800 ms
 //   run_the_element();                      // draws on console::Active()
 //   EXPECT_EQ(pc.Row(13), " Verbindung ...");
+//   EXPECT_EQ(pc.waits.at(0).screen, ...);  // what the user saw at a wait
 //
 // Delay does not sleep: it advances the keyboard's clock (Elapsed()). A
 // WaitKey with no key scripted is a broken test: it says so on stderr and
@@ -21,6 +22,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,12 +54,17 @@ class Keyboard final : public console::Keyboard {
   public:
     // Scripts a key that is waiting from `at_ms` on the virtual clock.
     void Push(std::uint16_t key, long at_ms = 0);
+    // Scripts keys that are all waiting at once.
+    void Push(std::initializer_list<std::uint16_t> keys);
     std::uint16_t WaitKey() override;
     bool KeyWaiting() override;
     void Delay(int milliseconds) override;
 
     long Elapsed() const { return now_; }  // total waiting, in ms
     std::size_t Left() const { return keys_.size(); }
+
+    // Called at every WaitKey before the key is taken.
+    std::function<void()> before_wait;
 
   private:
     struct Scripted {
@@ -77,10 +85,19 @@ class Process final : public console::Process {
     std::string out;                // CP 437 bytes
 };
 
+// What the screen and the console state were when an element waited for
+// a key, so that a test can look inside a modal element while it runs.
+struct Waited {
+    Grid screen;
+    ConsoleState state;
+};
+
 // All three, a console over them, and that console made the active one.
 class Machine {
   public:
     explicit Machine(const Grid& initial = {}, std::uint8_t normattr = 0x07);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
 
     // Row `row` (1-25) of the screen as UTF-8, trailing blanks cut.
     std::string Row(int row) const;
@@ -92,6 +109,11 @@ class Machine {
     Keyboard keyboard;
     Process process;
     console::Console console;
+    // Every wait for a key so far, in order.
+    std::vector<Waited> waits;
+    // Called at every wait with the number of waits so far, for a test that
+    // changes the world while the user looks at the screen.
+    std::function<void(std::size_t)> on_wait;
 
   private:
     UseConsole use_;

@@ -65,9 +65,9 @@ TEST(ConsoleWindow, RefusesRectanglesOffTheScreenOrInverted) {
 struct WriteCase {
     const char* name;
     Rect window;
-    int x, y;  // start, window-relative
+    int column, row;  // start, window-relative
     std::string text;
-    int end_x, end_y;
+    int end_column, end_row;
     std::vector<std::pair<int, std::string>> rows;  // screen row, columns of the window
     int bells;
 };
@@ -138,11 +138,11 @@ TEST(ConsoleWrite, ControlCharactersWrappingAndScrolling) {
     for (const auto& c : cases) {
         Machine pc;
         pc.console.Window(c.window.left, c.window.top, c.window.right, c.window.bottom);
-        pc.console.GotoXY(c.x, c.y);
+        pc.console.GotoXY(c.column, c.row);
         pc.console.TextAttr(0x1E);
         pc.console.CPuts(c.text);
-        EXPECT_EQ(pc.console.WhereX(), c.end_x) << c.name;
-        EXPECT_EQ(pc.console.WhereY(), c.end_y) << c.name;
+        EXPECT_EQ(pc.console.WhereX(), c.end_column) << c.name;
+        EXPECT_EQ(pc.console.WhereY(), c.end_row) << c.name;
         EXPECT_EQ(pc.display.bells, c.bells) << c.name;
         for (const auto& [row, text] : c.rows) {
             std::string got;

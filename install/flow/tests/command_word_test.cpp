@@ -10,7 +10,7 @@ namespace {
 TEST(CommandWord, OnlyBlanksSeparateWords) {
     struct Case {
         std::string tail;
-        int n;
+        int number;
         std::string word;
     };
     const std::string long_word(127, 'w');
@@ -36,7 +36,7 @@ TEST(CommandWord, OnlyBlanksSeparateWords) {
         {std::string(126, ' ') + "ab", 1, "a"},  // the 128th character is never read
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(command_word(c.tail, c.n), c.word) << "[" << c.tail << "] word " << c.n;
+        EXPECT_EQ(command_word(c.tail, c.number), c.word) << "[" << c.tail << "] word " << c.number;
     }
 }
 

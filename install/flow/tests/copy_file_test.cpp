@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,9 @@ class CopyFileTest : public textui::check::caller_test {
     }
 
     // Opens SOURCE and creates TARGET as the installer does, copies `length`
-    // bytes and records every call's size.
-    bool copy(std::int32_t length) {
+    // bytes and records every call's size: reads and writes, or with
+    // `moving` the pieces that the DOS layer moves itself, as the program does.
+    bool copy(std::int32_t length, bool moving = false) {
         auto source = dos().Open(
             "SOURCE", console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
         auto target = dos().Create("TARGET", console::dos::attr::kArchive);
@@ -74,7 +76,16 @@ class CopyFileTest : public textui::check::caller_test {
                 writes.push_back(count);
                 return real.write(h, buffer, count);
             },
+            {},
         };
+        if (moving) {
+            watched.move = [&](console::dos::Handle from, console::dos::Handle to,
+                               std::uint16_t count) {
+                moves.push_back(count);
+                during = pc.console.Screen();
+                return real.move(from, to, count);
+            };
+        }
         const bool copied = copy_file(watched, *source, *target, length);
         dos().Close(*source);
         dos().Close(*target);
@@ -82,11 +93,11 @@ class CopyFileTest : public textui::check::caller_test {
     }
 
     // In a child: exit code 0 when the copy failed with `limit` bytes written.
-    [[noreturn]] void copy_under_size_limit(std::int32_t length, rlim_t limit) {
+    [[noreturn]] void copy_under_size_limit(std::int32_t length, rlim_t limit, bool moving) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit size_limit{limit, limit};
         setrlimit(RLIMIT_FSIZE, &size_limit);
-        const bool copied = copy(length);
+        const bool copied = copy(length, moving);
         _exit(!copied && get("TARGET").size() == limit ? 0 : 1);
     }
 
@@ -98,9 +109,15 @@ class CopyFileTest : public textui::check::caller_test {
     }
 
     console::Grid during{};
-    std::vector<std::uint16_t> reads, writes;
+    std::vector<std::uint16_t> reads, writes, moves;
     fs::path base_;
     console::dos::Machine machine_;
+
+    // The next dos() sees machine_ as changed since.
+    void reset_dos() {
+        use_.reset();
+        dos_.reset();
+    }
 
   private:
     std::unique_ptr<console::dos::Dos> dos_;
@@ -174,7 +191,48 @@ TEST_F(CopyFileTest, ShortReadsBadHandlesAndNegativeLengthsGiveFalse) {
 TEST_F(CopyFileTest, AHostFileSizeLimitGivesFalse) {
     put("SOURCE", content(40000));
     dos();
-    EXPECT_EXIT(copy_under_size_limit(40000, 20000), ::testing::ExitedWithCode(0), "");
+    for (const bool moving : {false, true})
+        EXPECT_EXIT(copy_under_size_limit(40000, 20000, moving), ::testing::ExitedWithCode(0), "")
+            << (moving ? "moved by the DOS layer" : "read and written");
+}
+
+// The program's own way: each piece moved by the DOS layer, with the same
+// pieces, the same box and the same results as reading and writing.
+TEST_F(CopyFileTest, PiecesMovedByTheDosLayerGiveTheSameResults) {
+    const struct {
+        const char* what;
+        std::size_t size;     // of SOURCE
+        std::int32_t length;  // asked for
+        std::optional<std::uint64_t> free_bytes;
+        bool copied;
+        std::vector<std::uint16_t> pieces;
+        std::size_t kept;  // bytes in TARGET afterwards
+    } cases[] = {
+        {"nothing", 0, 0, std::nullopt, true, {}, 0},
+        {"one piece", 16384, 16384, std::nullopt, true, {16384}, 16384},
+        {"a piece and a byte", 16385, 16385, std::nullopt, true, {16384, 1}, 16385},
+        {"several", 50000, 50000, std::nullopt, true, {16384, 16384, 16384, 848}, 50000},
+        {"a full disk", 40000, 40000, 20000, false, {16384, 16384}, 20000},
+        {"a short source", 20000, 30000, std::nullopt, false, {16384, 13616}, 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        moves.clear();
+        reads.clear();
+        writes.clear();
+        machine_.drives[2]->free_bytes = c.free_bytes;
+        const std::string bytes = content(c.size);
+        put("SOURCE", bytes);
+        EXPECT_EQ(copy(c.length, true), c.copied);
+        EXPECT_EQ(moves, c.pieces);
+        EXPECT_TRUE(reads.empty() && writes.empty()) << "no round trip through the program";
+        EXPECT_TRUE(get("TARGET") == bytes.substr(0, c.kept));
+        if (!c.pieces.empty())
+            textui::check::expect_box(during, {31, 3, 50, 7}, textui::waiting_attribute,
+                                      textui::waiting_attribute);
+        expect_console_back();
+        reset_dos();
+    }
 }
 
 }  // namespace

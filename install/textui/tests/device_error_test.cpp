@@ -9,8 +9,8 @@
 
 #include "console/cp437.h"
 #include "console/dos/dos.h"
+#include "console/fake/fake.h"
 #include "console/keys.h"
-#include "menu_snapshot.h"
 #include "screen_check.h"
 #include "textui/device_error.h"
 #include "textui/layout.h"
@@ -38,14 +38,14 @@ console::ConsoleState set_caller(console::Console& con) {
 
 TEST(DeviceErrorBox, WriteProtectedOnDriveAThenRetry) {
     const Grid initial = check::patterned_grid(11);
-    check::snapshot_pc pc(initial);
+    console::fake::Machine pc(initial);
     const console::ConsoleState caller = set_caller(pc.console);
-    pc.push({key::Enter});
+    pc.keyboard.Push({key::Enter});
 
     EXPECT_EQ(device_error_handler(0, 0x0000), device_error_retry);
 
-    ASSERT_EQ(pc.keyboard.seen.size(), 1u);
-    const Grid& shown = pc.keyboard.seen[0].screen;
+    ASSERT_EQ(pc.waits.size(), 1u);
+    const Grid& shown = pc.waits[0].screen;
     const box_rect box{14, 11, 68, 14};
     check::expect_box(shown, box, interior_attribute, interior_attribute);
     // The BEL is measured but takes no cell: the text starts at column 15.
@@ -85,13 +85,13 @@ TEST(DeviceErrorBox, NamesTheErrorAndTheDrive) {
     };
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.line);
-        check::snapshot_pc pc;
-        pc.push({key::Space});
+        console::fake::Machine pc;
+        pc.keyboard.Push({key::Space});
         EXPECT_EQ(device_error_handler(c.code, c.device), device_error_retry);
         // A one-line-plus-one box is centred on rows 11-14.
         const int width = static_cast<int>(c.line.size()) + 1;
         const int left = (79 - std::max(width, 46)) / 2;
-        EXPECT_EQ(cells(pc.keyboard.seen.at(0).screen, 12, left + 1, left + width - 1), c.line);
+        EXPECT_EQ(cells(pc.waits.at(0).screen, 12, left + 1, left + width - 1), c.line);
     }
 }
 
@@ -99,10 +99,10 @@ TEST(DeviceErrorBox, EveryKeyButEscRetries) {
     for (std::uint16_t k :
          {key::Enter, key::Space, std::uint16_t{0x1E61}, key::F1, key::Up, std::uint16_t{0x011C}}) {
         SCOPED_TRACE(k);
-        check::snapshot_pc pc;
-        pc.push({k});
+        console::fake::Machine pc;
+        pc.keyboard.Push({k});
         EXPECT_EQ(device_error_handler(0, 0), device_error_retry);
-        EXPECT_EQ(pc.keyboard.keys.Left(), 0u);
+        EXPECT_EQ(pc.keyboard.Left(), 0u);
     }
 }
 
@@ -110,8 +110,8 @@ TEST(DeviceErrorBoxDeathTest, EscOrANonDiskErrorEndsTheProgram) {
     // The umlauts are matched loosely.
     EXPECT_EXIT(
         {
-            check::snapshot_pc pc;
-            pc.push({key::Esc});
+            console::fake::Machine pc;
+            pc.keyboard.Push({key::Esc});
             device_error_handler(2, 0x0000);
         },
         ::testing::ExitedWithCode(3),
@@ -119,7 +119,7 @@ TEST(DeviceErrorBoxDeathTest, EscOrANonDiskErrorEndsTheProgram) {
     // A printer error asks nothing: no key is scripted, so a wait would abort.
     EXPECT_EXIT(
         {
-            check::snapshot_pc pc;
+            console::fake::Machine pc;
             device_error_handler(9, 0x8000);
         },
         ::testing::ExitedWithCode(3), "--- stdout ---\nFataler Ger.+tefehler\\.\\.\\.\n");
@@ -156,20 +156,20 @@ class empty_drive {
 
 TEST(DeviceErrorHook, RetryRepeatsTheOperationUntilTheDriveAnswers) {
     const Grid initial = check::patterned_grid(12);
-    check::snapshot_pc pc(initial);
+    console::fake::Machine pc(initial);
     const console::ConsoleState caller = set_caller(pc.console);
     empty_drive drive;
     // The first retry meets the same error; the disk goes in before the second.
-    pc.keyboard.on_wait = [&](std::size_t waits) {
+    pc.on_wait = [&](std::size_t waits) {
         if (waits == 2) drive.insert_disk();
     };
-    pc.push({key::Enter, key::Enter});
+    pc.keyboard.Push({key::Enter, key::Enter});
 
     const auto handle = drive.dos().Create("A:\\NEU.TXT", 0);
 
     ASSERT_TRUE(handle.ok()) << static_cast<int>(handle.error());
-    ASSERT_EQ(pc.keyboard.seen.size(), 2u);
-    for (const check::waited& w : pc.keyboard.seen)
+    ASSERT_EQ(pc.waits.size(), 2u);
+    for (const console::fake::Waited& w : pc.waits)
         EXPECT_EQ(cells(w.screen, 12, 17, 55),
                   u8" Fehler: Gerät nicht bereit Laufwerk: A"_cp437.view());
     check::expect_same_outside(initial, pc.console.Screen(), {}, status_row);
@@ -179,9 +179,9 @@ TEST(DeviceErrorHook, RetryRepeatsTheOperationUntilTheDriveAnswers) {
 }
 
 TEST(DeviceErrorHookDeathTest, EscInsideAFileOperationEndsWithCode3) {
-    check::snapshot_pc pc;
+    console::fake::Machine pc;
     empty_drive drive;  // made here, so that this process removes it
-    pc.push({key::Esc});
+    pc.keyboard.Push({key::Esc});
     EXPECT_EXIT(drive.dos().Open("A:\\ZTRD.COM", console::dos::open_mode::kRead),
                 ::testing::ExitedWithCode(3), "--- stdout ---\nAbbruch gew.+hlt bei Ger.+tefehler");
 }

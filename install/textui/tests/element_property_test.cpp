@@ -65,6 +65,8 @@ TEST(ElementProperty, AnyKeysThatEndAnElementLeaveTheCallersConsole) {
 
         const std::string question = question_text(random);
         const int element = pick(0, 2);
+        SCOPED_TRACE("round " + std::to_string(round) + ", element " + std::to_string(element) +
+                     ", keys " + keys);
         if (element == 0) {
             ask_yes_no(question, pick(0, 1) == 1);
         } else if (element == 1) {
@@ -76,8 +78,6 @@ TEST(ElementProperty, AnyKeysThatEndAnElementLeaveTheCallersConsole) {
             ask_path(question, path, static_cast<std::uint8_t>(pick(1, 60)),
                      [&](std::string&) { return ++offers > 3 || pick(0, 1) == 1; });
         }
-        SCOPED_TRACE("round " + std::to_string(round) + ", element " + std::to_string(element) +
-                     ", keys " + keys);
         check::expect_same_outside(before, pc.console.Screen(), {}, status_row);
         ASSERT_FALSE(HasFailure());
         ASSERT_EQ(pc.console.GetTextInfo(), caller);

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "console/fake/fake.h"
 #include "console/keys.h"
-#include "menu_snapshot.h"
 #include "screen_check.h"
 #include "textui/layout.h"
 #include "textui/menu.h"
@@ -60,18 +60,19 @@ void expect_frame(const Grid& screen, const box_rect& r) {
     }
 }
 
-// The interior shows items t + 1 ... t + V, each as a blank and its text on
-// a full-width bar, item n highlighted.
+// The interior shows the items after the `scrolled` first ones, as many as
+// it has rows, each as a blank and its text on a full-width bar, item
+// `highlighted` highlighted.
 void expect_items(const Grid& screen, const box_rect& r, const std::vector<std::string>& items,
-                  int t, int n) {
+                  int scrolled, int highlighted) {
     const int width = r.right - r.left - 1;
     for (int row = 1; row <= r.bottom - r.top - 1; ++row) {
-        const int k = t + row;
+        const int k = scrolled + row;
         std::string bar = " " + items.at(static_cast<std::size_t>(k - 1));
         bar.resize(static_cast<std::size_t>(width), ' ');
         const int screen_row = r.top + row;
         EXPECT_EQ(cells(screen, screen_row, r.left + 1, r.right - 1), bar) << "row " << screen_row;
-        const std::uint8_t attr = k == n ? field_attribute : interior_attribute;
+        const std::uint8_t attr = k == highlighted ? field_attribute : interior_attribute;
         for (int column = r.left + 1; column < r.right; ++column)
             ASSERT_EQ(check::at(screen, column, screen_row).attr, attr)
                 << "column " << column << ", row " << screen_row;
@@ -101,24 +102,24 @@ constexpr std::string_view kInstallHelps =
 
 TEST(MenuScreen, InstallerMenuShowsHighlightAndHelp) {
     const Grid initial = patterned_grid(7);
-    check::snapshot_pc pc(initial);
+    console::fake::Machine pc(initial);
     const console::ConsoleState caller = set_caller(pc.console);
-    pc.push({key::Down, key::Enter});
+    pc.keyboard.Push({key::Down, key::Enter});
 
     EXPECT_EQ(choose_from_menu(0, 3, kInstallItems, kInstallHelps), 2);
 
-    ASSERT_EQ(pc.keyboard.seen.size(), 2u);
+    ASSERT_EQ(pc.waits.size(), 2u);
     const box_rect box{26, 3, 55, 6};
     const std::vector<std::string> items{" Standardinstallation", " Individuelle Installation"};
-    const Grid& first = pc.keyboard.seen[0].screen;
-    expect_frame(first, box);
-    expect_items(first, box, items, 0, 1);
+    const Grid& first = pc.waits[0].screen;
+    ASSERT_NO_FATAL_FAILURE(expect_frame(first, box));
+    ASSERT_NO_FATAL_FAILURE(expect_items(first, box, items, 0, 1));
     EXPECT_EQ(cells(first, 4, 27, 54), "  Standardinstallation      ");
     expect_status(first, " Die Systemzeit des Rechners wird beim Einschalten aktualisiert");
     check::expect_same_outside(initial, first, box, status_row);
 
-    const Grid& second = pc.keyboard.seen[1].screen;
-    expect_items(second, box, items, 0, 2);
+    const Grid& second = pc.waits[1].screen;
+    ASSERT_NO_FATAL_FAILURE(expect_items(second, box, items, 0, 2));
     expect_status(second, u8" Sie können alle Treiberparameter selbst bestimmen"_cp437);
 
     // The box is gone, the help of the last item stays.
@@ -130,16 +131,16 @@ TEST(MenuScreen, InstallerMenuShowsHighlightAndHelp) {
 
 TEST(MenuScreen, PortListLeavesTheStatusRowAlone) {
     const Grid initial = patterned_grid(8);
-    check::snapshot_pc pc(initial);
+    console::fake::Machine pc(initial);
     const console::ConsoleState caller = set_caller(pc.console);
-    pc.push({key::Enter});
+    pc.keyboard.Push({key::Enter});
 
     EXPECT_EQ(choose_from_list(0, 2, "COM1:\nCOM2:\n"), 1);
 
     const box_rect box{37, 2, 45, 5};
-    const Grid& shown = pc.keyboard.seen.at(0).screen;
-    expect_frame(shown, box);
-    expect_items(shown, box, {"COM1:", "COM2:"}, 0, 1);
+    const Grid& shown = pc.waits.at(0).screen;
+    ASSERT_NO_FATAL_FAILURE(expect_frame(shown, box));
+    ASSERT_NO_FATAL_FAILURE(expect_items(shown, box, {"COM1:", "COM2:"}, 0, 1));
     check::expect_same_outside(initial, shown, box);
     EXPECT_EQ(pc.console.Screen(), initial);
     EXPECT_EQ(pc.console.GetTextInfo(), caller);
@@ -150,7 +151,7 @@ struct walk_case {
     int row;
     std::vector<std::string> items;
     std::vector<std::uint16_t> keys;  // the last one ends the menu
-    int t, n;                         // shown while the last key was awaited
+    int scrolled, highlighted;        // shown while the last key was awaited
     int result;
 };
 
@@ -193,7 +194,8 @@ TEST(MenuScreen, KeysMoveTheHighlightAndScroll) {
          down(4) + repeat(key::PgDn, 2) + repeat(key::PgUp, 1, enter), 9, 10, 10},
         {"PgUp scrolls back to item 1", 0, thirty,
          down(4) + repeat(key::PgDn, 2) + repeat(key::PgUp, 2, enter), 0, 1, 1},
-        {"PgUp moves V - 1 items", 0, thirty, down(25) + repeat(key::PgUp, 1, enter), 5, 6, 6},
+        {"PgUp moves one item less than the rows", 0, thirty,
+         down(25) + repeat(key::PgUp, 1, enter), 5, 6, 6},
         {"other keys do nothing",
          0,
          thirty,
@@ -225,8 +227,8 @@ TEST(MenuScreen, KeysMoveTheHighlightAndScroll) {
     for (const walk_case& c : cases) {
         SCOPED_TRACE(c.what);
         const Grid initial = patterned_grid(3);
-        check::snapshot_pc pc(initial);
-        for (std::uint16_t k : c.keys) pc.keyboard.keys.Push(k);
+        console::fake::Machine pc(initial);
+        for (std::uint16_t k : c.keys) pc.keyboard.Push(k);
         const std::string list = joined(c.items);
         const menu_layout layout = place_menu(0, c.row, list);
         const box_rect box{layout.geometry.left, layout.geometry.top, layout.geometry.right,
@@ -234,31 +236,31 @@ TEST(MenuScreen, KeysMoveTheHighlightAndScroll) {
 
         EXPECT_EQ(choose_from_list(0, c.row, list), c.result);
 
-        ASSERT_EQ(pc.keyboard.seen.size(), c.keys.size());
-        const Grid& last = pc.keyboard.seen.back().screen;
-        expect_frame(last, box);
-        expect_items(last, box, c.items, c.t, c.n);
+        ASSERT_EQ(pc.waits.size(), c.keys.size());
+        const Grid& last = pc.waits.back().screen;
+        ASSERT_NO_FATAL_FAILURE(expect_frame(last, box));
+        ASSERT_NO_FATAL_FAILURE(expect_items(last, box, c.items, c.scrolled, c.highlighted));
         check::expect_same_outside(initial, last, box);
         EXPECT_EQ(pc.console.Screen(), initial);
     }
 }
 
 TEST(MenuScreen, MenuHelpFollowsTheHighlight) {
-    check::snapshot_pc pc(patterned_grid(5));
-    pc.push({key::Down, key::Down, key::Up, key::Esc});
+    console::fake::Machine pc(patterned_grid(5));
+    pc.keyboard.Push({key::Down, key::Down, key::Up, key::Esc});
 
     EXPECT_EQ(choose_from_menu(0, 5, "a\nb\nc\n", "help a\nhelp b\nhelp c\n"), 0);
 
     const char* shown[] = {"help a", "help b", "help c", "help b"};
-    for (std::size_t i = 0; i < 4; ++i) expect_status(pc.keyboard.seen.at(i).screen, shown[i]);
+    for (std::size_t i = 0; i < 4; ++i) expect_status(pc.waits.at(i).screen, shown[i]);
     expect_status(pc.console.Screen(), "help b");
 }
 
 TEST(MenuScreen, MissingHelpEntryBlanksTheStatusRow) {
-    check::snapshot_pc pc(patterned_grid(9));
-    pc.push({key::Down, key::Enter});
+    console::fake::Machine pc(patterned_grid(9));
+    pc.keyboard.Push({key::Down, key::Enter});
     EXPECT_EQ(choose_from_menu(0, 5, "a\nb\n", "help a\nno LF after this"), 2);
-    expect_status(pc.keyboard.seen.at(0).screen, "help a");
+    expect_status(pc.waits.at(0).screen, "help a");
     expect_status(pc.console.Screen(), "");
 }
 
@@ -267,12 +269,12 @@ TEST(MenuScreen, EmptyListsGiveMinusOneAndDrawNothing) {
     for (const std::string& list : lists) {
         SCOPED_TRACE(list);
         const Grid initial = patterned_grid(6);
-        check::snapshot_pc pc(initial);
+        console::fake::Machine pc(initial);
         const console::ConsoleState caller = set_caller(pc.console);
-        pc.push({key::Enter});
+        pc.keyboard.Push({key::Enter});
         EXPECT_EQ(choose_from_menu(0, 0, list, "help\n"), -1);
         EXPECT_EQ(choose_from_list(0, 0, list), -1);
-        EXPECT_EQ(pc.keyboard.keys.Left(), 1u);
+        EXPECT_EQ(pc.keyboard.Left(), 1u);
         EXPECT_EQ(pc.console.Screen(), initial);
         EXPECT_EQ(pc.console.GetTextInfo(), caller);
     }
@@ -282,13 +284,13 @@ TEST(MenuScreenDeathTest, UnfitMenuEndsTheProgram) {
     const std::string too_wide = std::string(77, 'w') + "\n";
     EXPECT_EXIT(
         {
-            check::snapshot_pc pc;
+            console::fake::Machine pc;
             choose_from_list(0, 5, too_wide);
         },
         ::testing::ExitedWithCode(3), "FEHLER(.|\n)*--- stdout ---\nUndefinierter Menuaufbau!");
     EXPECT_EXIT(
         {
-            check::snapshot_pc pc;
+            console::fake::Machine pc;
             choose_from_menu(0, 23, "a\nb\n", "x\ny\n");
         },
         ::testing::ExitedWithCode(3), "--- stdout ---\nUndefinierter Menuaufbau!");
@@ -296,7 +298,7 @@ TEST(MenuScreenDeathTest, UnfitMenuEndsTheProgram) {
 
 // Any keys that end a menu leave the screen outside the status row, and the
 // caller's window, attribute and cursor, as they were; while it runs, the
-// interior always shows V consecutive items with the highlighted one among
+// interior always shows as many consecutive items as fit, the highlighted one among
 // them, and Enter gives the item that was highlighted.
 TEST(MenuScreen, RandomKeysRestoreEverythingButTheStatusRow) {
     const std::uint16_t moves[] = {key::Up, key::Down, key::PgUp, key::PgDn, key::Left, 'q'};
@@ -313,19 +315,19 @@ TEST(MenuScreen, RandomKeysRestoreEverythingButTheStatusRow) {
         const bool with_help = random() % 2 == 0;
 
         const Grid initial = patterned_grid(seed);
-        check::snapshot_pc pc(initial);
+        console::fake::Machine pc(initial);
         const console::ConsoleState caller = set_caller(pc.console);
         const int presses = static_cast<int>(random() % 60);
-        for (int i = 0; i < presses; ++i) pc.keyboard.keys.Push(moves[random() % 6]);
+        for (int i = 0; i < presses; ++i) pc.keyboard.Push(moves[random() % 6]);
         const bool enter = random() % 2 == 0;
-        pc.keyboard.keys.Push(enter ? key::Enter : key::Esc);
+        pc.keyboard.Push(enter ? key::Enter : key::Esc);
 
         const int result = with_help ? choose_from_menu(column, row, list, list)
                                      : choose_from_list(column, row, list);
 
         const menu_geometry g = place_menu(column, row, list).geometry;
         int highlighted = 0;
-        for (const check::waited& w : pc.keyboard.seen) {
+        for (const console::fake::Waited& w : pc.waits) {
             int first = 0;
             highlighted = 0;
             for (int r = 1; r <= g.visible; ++r) {

@@ -12,7 +12,7 @@
 #include "framework/test_hooks.h"
 #include "framework/time_of_day.h"
 
-namespace tikora {
+namespace analogue {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -59,7 +59,7 @@ class TickingFrame : public fw::MDIFrame {
     void WMTimer(fw::Msg&) override {
         const std::vector<fw::Window*> children = Children();
         for (fw::Window* child : children)
-            if (auto* clock = dynamic_cast<TNoIconWindow*>(child)) clock->Tick();
+            if (auto* clock = dynamic_cast<tikora::TNoIconWindow*>(child)) clock->Tick();
     }
 };
 
@@ -118,11 +118,11 @@ class AnalogClockTest : public ::testing::Test {
 TEST_F(AnalogClockTest, OpensAsAClockTitledOrtszeitOnAFaceFromItsClientSize) {
     ClockProbe* clock = Open();
     EXPECT_EQ(clock->GetTitle(), "Ortszeit");
-    EXPECT_EQ(clock->Attr.W, 200);
-    EXPECT_EQ(clock->Attr.H, 200);
+    EXPECT_EQ(clock->Attr.Width, 200);
+    EXPECT_EQ(clock->Attr.Height, 200);
     EXPECT_EQ(clock->HourOffset, 0);
     const fw::RECT r = clock->GetClientRect();
-    const analog::ClockGeometry g = analog::ComputeGeometry(r.right, r.bottom);
+    const ClockGeometry g = ComputeGeometry(r.right, r.bottom);
     EXPECT_GT(g.SecondLength, 0);
     EXPECT_EQ(clock->CenterX, g.CenterX);
     EXPECT_EQ(clock->CenterY, g.CenterY);
@@ -172,8 +172,8 @@ TEST_F(AnalogClockTest, ErasesEachHandExactlyAndReleasesWhatItMade) {
     ClockProbe* clock = Open();
     const fw::GdiCounts before = fw::LiveGdiCounts();
     const int cx = clock->CenterX, cy = clock->CenterY;
-    const analog::Point dot6 =
-        analog::HourDots({0, 0, clock->CenterX, clock->CenterY, clock->SecondLength, 0, 0})[3];
+    const Point dot6 =
+        HourDots({0, 0, clock->CenterX, clock->CenterY, clock->SecondLength, 0, 0})[3];
     At({3, 0, 30, 0});  // hour hand towards 3 o'clock, second hand straight down
     clock->Tick();
     fw::Surface& s = clock->ClientSurface();
@@ -333,15 +333,16 @@ TEST_F(AnalogClockTest, ChosenCityMovesTheHourHand) {
     }
 }
 
-// The dialog's own loop keeps the frame's timer running: the hands move.
+// The dialog's own loop keeps the frame's timer running: the hands move. The
+// scripted clock moves on a second; the test waits for the frame's next tick.
 TEST_F(AnalogClockTest, HandsMoveWhileTheDialogIsOpen) {
     ClockProbe* clock = Open();
     bool moved = false;
     fw::testing::DialogScript script({[&](fw::Dialog& d) {
         clock->TakeLog();
         time.AdvanceMillis(1000);
-        fw::testing::ProcessEvents(200);
-        moved = !clock->TakeLog().empty() && Shows(*clock, kRed);
+        moved = fw::testing::ProcessEventsUntil([&] { return !clock->Log.empty(); }) &&
+                Shows(*clock, kRed);
         d.PressButton(fw::IDCANCEL);
     }});
     clock->SendMessage(fw::WM_RBUTTONDOWN);
@@ -349,4 +350,4 @@ TEST_F(AnalogClockTest, HandsMoveWhileTheDialogIsOpen) {
 }
 
 }  // namespace
-}  // namespace tikora
+}  // namespace analogue

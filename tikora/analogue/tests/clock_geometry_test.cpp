@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-namespace analog {
+namespace analogue {
 namespace {
 
 TEST(Nearest, RoundsHalvesAwayFromZero) {
@@ -22,7 +22,7 @@ TEST(Nearest, RoundsHalvesAwayFromZero) {
 
 TEST(HandAngles, FollowTheShownTime) {
     struct Case {
-        std::uint16_t H, M, S;
+        std::uint16_t Hour, Minute, Second;
         std::int16_t Offset;
         HandAngles Want;
     };
@@ -37,8 +37,8 @@ TEST(HandAngles, FollowTheShownTime) {
     };
     // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(ComputeHandAngles(c.H, c.M, c.S, c.Offset), c.Want)
-            << c.H << ":" << c.M << ":" << c.S << " +" << c.Offset;
+        EXPECT_EQ(ComputeHandAngles(c.Hour, c.Minute, c.Second, c.Offset), c.Want)
+            << c.Hour << ":" << c.Minute << ":" << c.Second << " +" << c.Offset;
 }
 
 TEST(CityTable, OffsetsGiveTheCityHour) {
@@ -81,7 +81,7 @@ TEST(CityTable, IsInListBoxOrderWithShortNames) {
 
 TEST(Geometry, FollowsTheClientSize) {
     struct Case {
-        std::uint16_t W, Hgt;
+        std::uint16_t Width, Height;
         ClockGeometry Want;
     };
     const Case cases[] = {
@@ -92,7 +92,7 @@ TEST(Geometry, FollowsTheClientSize) {
         {0, 0, {0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ComputeGeometry(c.W, c.Hgt), c.Want) << c.W << "x" << c.Hgt;
+        EXPECT_EQ(ComputeGeometry(c.Width, c.Height), c.Want) << c.Width << "x" << c.Height;
 }
 
 TEST(Geometry, HandTipsStayOnTheCircleAndDotsSpreadWider) {
@@ -124,4 +124,4 @@ TEST(Dial, HourDotsSitOnEveryFifthMinuteDot) {
 }
 
 }  // namespace
-}  // namespace analog
+}  // namespace analogue

@@ -7,15 +7,15 @@
 #include "framework/time_of_day.h"
 #include "shell/clock_frame.h"
 
-namespace tikora {
+namespace analogue {
 namespace {
 
 // "&Weltzeit" in the real frame: each choice opens one more clock "Ortszeit".
 // The frame aligns the real clock's second first, so this waits up to a second.
 TEST(WorldTimeCommand, OpensAnotherClockTitledOrtszeitEachTime) {
-    TClockApp app("UHR");
+    tikora::TClockApp app("UHR");
     app.InitMainWindow();
-    auto* frame = dynamic_cast<TClockFrame*>(app.MainWindow);
+    auto* frame = dynamic_cast<tikora::TClockFrame*>(app.MainWindow);
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(app.MakeWindow(frame), nullptr);
 
@@ -33,4 +33,4 @@ TEST(WorldTimeCommand, OpensAnotherClockTitledOrtszeitEachTime) {
 }
 
 }  // namespace
-}  // namespace tikora
+}  // namespace analogue

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "framework/gdi/dib.h"
 #include "framework/gdi/surface.h"
 #include "framework/gdi/types.h"
 
@@ -102,43 +103,17 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 // A black bitmap in the display's format; null for sizes <= 0 or too large.
 HBITMAP CreateCompatibleBitmap(HDC like, int width, int height);
 
-inline constexpr std::uint32_t BI_RGB = 0;
-inline constexpr std::uint32_t CBM_INIT = 4;
-inline constexpr std::uint32_t DIB_RGB_COLORS = 0;
-inline constexpr std::uint32_t DIB_PAL_COLORS = 1;
-
-// The 40-byte header of a device-independent bitmap.
-struct BITMAPINFOHEADER {
-    std::uint32_t biSize = 40;
-    std::int32_t biWidth = 0;
-    std::int32_t biHeight = 0;  // > 0 bottom-up rows, < 0 top-down
-    std::uint16_t biPlanes = 1;
-    std::uint16_t biBitCount = 0;
-    std::uint32_t biCompression = BI_RGB;
-    std::uint32_t biSizeImage = 0;
-    std::int32_t biXPelsPerMeter = 0;
-    std::int32_t biYPelsPerMeter = 0;
-    std::uint32_t biClrUsed = 0;  // 0: 2^biBitCount entries
-    std::uint32_t biClrImportant = 0;
-};
-inline constexpr std::size_t kBitmapInfoHeaderSize = 40;
-
-// Decodes the little-endian header at the start of `bytes`; false (and
-// `header` untouched) when fewer than 40 bytes are given.
-bool ReadBitmapInfoHeader(std::span<const std::uint8_t> bytes, BITMAPINFOHEADER& header);
-// Bytes per row of pixel data: rows are padded to 4 bytes.
-std::size_t DibRowBytes(int width, int bits_per_pixel);
-
-// A display bitmap from a device-independent one. `info` is the header block
-// as it lies in the file: the 40-byte header followed by the colour table
-// (4 bytes per entry: blue, green, red, reserved). `bits` are the rows.
-// Supports 1, 4 and 8 bits per pixel with a colour table and 24 bits without
-// one, uncompressed, DIB_RGB_COLORS. Without CBM_INIT in `init` the bitmap
-// is black and `bits` is not read. Returns null, having read nothing beyond
-// the spans, when the header, the table or the pixel data do not fit.
-// Pixel indices past the table's end give black.
+// A display bitmap from a device-independent one, decoded as DecodeDib does
+// (dib.h); only DIB_RGB_COLORS. Without CBM_INIT in `init` the bitmap is black
+// and `bits` is not read. Null, having read nothing beyond the spans, when
+// the header, the table or the pixel data do not fit.
 HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32_t init,
                        std::span<const std::uint8_t> bits, std::uint32_t usage);
+
+// Bitmap resource `id` of the program, as a new display bitmap (the caller's
+// to delete): the bitmap file that the program links as the Qt resource
+// ":/bitmaps/<id>.bmp". Null when there is none or CreateDIBitmap refuses it.
+HBITMAP LoadBitmap(int id);
 
 struct BITMAP {
     int bmWidth = 0;

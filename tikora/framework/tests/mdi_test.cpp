@@ -20,8 +20,8 @@ using namespace fw;
 class Child : public Window {
   public:
     Child(Window* parent, const char* title) : Window(parent, title) {
-        Attr.W = 200;
-        Attr.H = 150;
+        Attr.Width = 200;
+        Attr.Height = 150;
     }
     bool may_close = true;
     std::uint16_t last_kind = 99;
@@ -49,8 +49,8 @@ class MdiTest : public ::testing::Test {
         frame = new MDIFrame("Frame", LoadMenu(900));
         frame->Attr.X = 0;
         frame->Attr.Y = 0;
-        frame->Attr.W = 600;
-        frame->Attr.H = 400;
+        frame->Attr.Width = 600;
+        frame->Attr.Height = 400;
         app.MakeWindow(frame);
         frame->Show(SW_SHOW);
         fw::testing::ProcessEvents();

@@ -75,8 +75,8 @@ class WindowTest : public ::testing::Test {
 
     Probe* Make(std::vector<std::string>* log = nullptr, bool* deleted = nullptr) {
         auto* p = new Probe(nullptr, "probe", log, deleted);
-        p->Attr.W = 120;
-        p->Attr.H = 80;
+        p->Attr.Width = 120;
+        p->Attr.Height = 80;
         p->Attr.Style = WS_POPUP | WS_VISIBLE;
         EXPECT_EQ(app.MakeWindow(p), p);
         fw::testing::ProcessEvents();

@@ -123,7 +123,7 @@ TEST_F(TimeKeeperTest, CountsFromThePresetAndWrapsAtADay) {
                      << c.preset << (c.forward ? " up " : " down ") << c.seconds);
         keeper_ = TTimeKeeper{};
         keeper_.Reset();
-        StartAt(c.start, c.preset, c.forward);
+        ASSERT_NO_FATAL_FAILURE(StartAt(c.start, c.preset, c.forward));
         TickFor(c.seconds * 1000LL);
         EXPECT_EQ(Shown(keeper_), c.shown);
         EXPECT_EQ(keeper_.ValueTotal, TotalSeconds(keeper_.Hour, keeper_.Minute, keeper_.Second));
@@ -144,7 +144,7 @@ TEST_F(TimeKeeperTest, RecomputesOnlyNearTheStartFraction) {
         SCOPED_TRACE(testing::Message() << c.start_hundredths << " at " << c.now_hundredths);
         keeper_ = TTimeKeeper{};
         keeper_.Reset();
-        StartAt({10, 0, 0, c.start_hundredths});
+        ASSERT_NO_FATAL_FAILURE(StartAt({10, 0, 0, c.start_hundredths}));
         clock_.Set({10, 0, 5, c.now_hundredths});
         keeper_.Update();
         EXPECT_EQ(Shown(keeper_), c.recomputed ? "00:00:05" : "00:00:00");
@@ -153,7 +153,7 @@ TEST_F(TimeKeeperTest, RecomputesOnlyNearTheStartFraction) {
 
 TEST_F(TimeKeeperTest, OneRecomputationPerWindow) {
     keeper_.Reset();
-    StartAt({10, 0, 0, 50});
+    ASSERT_NO_FATAL_FAILURE(StartAt({10, 0, 0, 50}));
     clock_.Set({10, 0, 3, 50});
     keeper_.Update();
     EXPECT_EQ(Shown(keeper_), "00:00:03");
@@ -170,7 +170,7 @@ TEST_F(TimeKeeperTest, OneRecomputationPerWindow) {
 
 TEST_F(TimeKeeperTest, PauseFreezesTheDisplayButNotTheCount) {
     keeper_.Reset();
-    StartAt({9, 0, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(StartAt({9, 0, 0, 0}));
     TickFor(10'000);
     EXPECT_EQ(Shown(keeper_), "00:00:10");
     keeper_.Pause();
@@ -184,7 +184,7 @@ TEST_F(TimeKeeperTest, PauseFreezesTheDisplayButNotTheCount) {
 
 TEST_F(TimeKeeperTest, PresetWhileRunningStopsAtOnce) {
     keeper_.Reset();
-    StartAt({9, 0, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(StartAt({9, 0, 0, 0}));
     TickFor(5'000);
     ASSERT_TRUE(keeper_.ParseEntry("000500"));
     EXPECT_FALSE(keeper_.Started);
@@ -196,7 +196,7 @@ TEST_F(TimeKeeperTest, PresetWhileRunningStopsAtOnce) {
 
 TEST_F(TimeKeeperTest, DirectionChangeKeepsPresetAndStart) {
     keeper_.Reset();
-    StartAt({9, 0, 0, 0}, "001000", false);
+    ASSERT_NO_FATAL_FAILURE(StartAt({9, 0, 0, 0}, "001000", false));
     TickFor(5'000);
     EXPECT_EQ(Shown(keeper_), "00:09:55");
     keeper_.Forward = true;

@@ -169,6 +169,31 @@ TEST_F(DosTest, AFullDiskMovesFewerBytes) {
     EXPECT_EQ(Get(base_ / "c/BIG.BIN"), "ABCDE");
 }
 
+TEST_F(DosTest, MoveCarriesBytesBetweenHandlesAsReadAndWriteWould) {
+    Put(base_ / "c/source.bin", "0123456789");
+    Dos& d = dos();
+    auto source = d.Open("C:\\SOURCE.BIN", open_mode::kRead);
+    auto target = d.Create("C:\\TARGET.BIN", attr::kArchive);
+    ASSERT_TRUE(source.ok() && target.ok());
+    EXPECT_EQ(*d.Seek(*source, 2, SeekOrigin::Start), 2u);
+    EXPECT_EQ(*d.Move(*source, *target, 3), 3);
+    EXPECT_EQ(*d.Move(*source, *target, 100), 5) << "fewer at the end of the source";
+    EXPECT_EQ(*d.Move(*source, *target, 1), 0);
+    EXPECT_EQ(*d.Seek(*target, 0, SeekOrigin::Current), 8u) << "both positions advance";
+    EXPECT_EQ(d.Move(*target, *source, 1).error(), Error::AccessDenied) << "into a read handle";
+    EXPECT_EQ(d.Move(*source, 99, 1).error(), Error::InvalidHandle);
+
+    auto sink = d.Open("NUL", open_mode::kWrite);
+    ASSERT_TRUE(sink.ok());
+    EXPECT_EQ(*d.Seek(*source, 0, SeekOrigin::Start), 0u);
+    EXPECT_EQ(*d.Move(*source, *sink, 4), 4) << "NUL takes everything";
+    EXPECT_EQ(d.Move(*sink, *target, 4).error(), Error::AccessDenied) << "a write-only handle";
+    d.Close(*sink);
+    d.Close(*source);
+    d.Close(*target);
+    EXPECT_EQ(Get(base_ / "c/TARGET.BIN"), "23456789");
+}
+
 TEST_F(DosTest, TextStreamsTranslateLineEndsAndStopAtCtrlZ) {
     Put(base_ / "c/autoexec.bat", "@ECHO OFF\r\nPATH C:\\DOS\r\nlast\x1Ajunk\r\n");
     Dos& d = dos();

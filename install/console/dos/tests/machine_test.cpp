@@ -35,6 +35,30 @@ TEST(Machine, NoDriveNamedGivesTheWorkingDirectoryAsAAndADataDriveC) {
     EXPECT_EQ(m.comspec, "C:\\COMMAND.COM");
 }
 
+TEST(Machine, TheDataDriveCFollowsXdgDataHomeAndIsMissingWithoutAHome) {
+    const struct {
+        Env env;
+        const char* root;  // of C:, nullptr: no C:
+    } cases[] = {
+        {{{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}, "/data/tempolino/C"},
+        {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/u"}}, "/home/u/.local/share/tempolino/C"},
+        {{{"XDG_DATA_HOME", "relative"}}, nullptr},
+        {{}, nullptr},
+    };
+    for (const auto& c : cases) {
+        Machine m;
+        std::string error;
+        ASSERT_TRUE(MachineFromEnvironment(From(c.env), "/floppy", m, error)) << error;
+        EXPECT_TRUE(m.drives[0]) << "A: is the working directory all the same";
+        if (c.root == nullptr) {
+            EXPECT_FALSE(m.drives[2]) << "no C: without a home";
+        } else {
+            ASSERT_TRUE(m.drives[2]);
+            EXPECT_EQ(m.drives[2]->root, c.root);
+        }
+    }
+}
+
 TEST(Machine, CurrentDriveIsTheDeepestRootHoldingTheWorkingDirectory) {
     const struct {
         Env env;

@@ -21,9 +21,10 @@ TEST_F(DosTest, StartsAHostProgramWithTheTailAndGivesItsExitStatus) {
     Dos& d = dos();
     d.SetDrive(2);
     ASSERT_EQ(d.ChDir("C:\\TEMPOLI"), Error::None);
-    Install(d, "ZTRD.COM",
-            "printf '%s|' \"$@\" \"$TEMPOLINO_COMMAND_TAIL\" \"$(pwd)\" \"$TEMPOLINO_DRIVE_C\" "
-            "\"$COMSPEC\" > seen.txt\nexit 7");
+    ASSERT_NO_FATAL_FAILURE(
+        Install(d, "ZTRD.COM",
+                "printf '%s|' \"$@\" \"$TEMPOLINO_COMMAND_TAIL\" \"$(pwd)\" \"$TEMPOLINO_DRIVE_C\" "
+                "\"$COMSPEC\" > seen.txt\nexit 7"));
     ASSERT_EQ(d.Exec("ztrd.com", " COM2  /N"), Error::None);
     EXPECT_EQ(d.GetReturnCode(), 0x0007);
     EXPECT_EQ(d.GetReturnCode(), 0) << "the status is given once";
@@ -42,7 +43,7 @@ TEST_F(DosTest, StartsAHostProgramWithTheTailAndGivesItsExitStatus) {
         {"kill -INT $PPID; exit 4", 0x0004},  // the installer waits on
     };
     for (const auto& c : cases) {
-        Install(d, "C:\\TEMPOLI\\T.COM", c.script);
+        ASSERT_NO_FATAL_FAILURE(Install(d, "C:\\TEMPOLI\\T.COM", c.script));
         ASSERT_EQ(d.Exec("C:\\TEMPOLI\\T.COM", ""), Error::None) << c.script;
         EXPECT_EQ(d.GetReturnCode(), c.word) << c.script;
     }

@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "framework/gdi/qt_access.h"
-#include "resources/icons/icons.h"
-#include "resources/icons/icons_qt.h"
+#include "framework/icons.h"
+#include "framework/icons_host.h"
 
 namespace fw {
 namespace {
@@ -60,9 +60,9 @@ TEST(IconLookup, NamesAreMatchedInAnyCaseAndUnknownOnesGiveNothing) {
     EXPECT_EQ(IconResourcePath("uhricon"), QStringLiteral(":/icons/uhricon.png"));
     EXPECT_EQ(IconResourcePath("Icon_2", 256), QStringLiteral(":/icons/icon_2_256.png"));
     EXPECT_EQ(IconResourcePath("UHRICON", 256), QStringLiteral(":/icons/uhricon.png"));
-    EXPECT_FALSE(LoadIconResource("uhricon").isNull());
+    EXPECT_FALSE(IconOf("uhricon").isNull());
     EXPECT_TRUE(IconResourcePath("UHRICONX").isEmpty());
-    EXPECT_TRUE(LoadIconResource("").isNull());
+    EXPECT_TRUE(IconOf("").isNull());
     EXPECT_EQ(LoadIconBitmap("ICON_3"), nullptr);
 }
 

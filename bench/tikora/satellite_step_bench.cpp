@@ -1,0 +1,88 @@
+// One animation step of the satellite clock on a 640 x 480 and on a
+// 3840 x 2160 screen, each with a picture of the screen's size. A step copies
+// only the rectangle around the old and the new sprite, so its cost must not
+// grow with the screen: the ratio printed at the end should stay near 1.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench/tikora/ratio_reporter.h"
+#include "framework/application.h"
+#include "framework/time_of_day.h"
+#include "satellite/satellite_clock.h"
+#include "satellite/tests/dib_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder holding an Earth.bmp of width x height, made once per size.
+fs::path PictureFolder(int width, int height) {
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("satellite_step_bench_" + std::to_string(getpid()) + "_" + std::to_string(width));
+    if (fs::exists(folder / "Earth.bmp")) return folder;
+    fs::create_directories(folder);
+    satellite::testing::DibFileSpec spec{.Width = width, .Height = height};
+    for (std::uint32_t i = 0; i < 256; ++i) spec.Table.push_back(i * 0x010203u);
+    const std::size_t row_bytes = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    spec.Rows.resize(row_bytes * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < spec.Rows.size(); ++i)
+        spec.Rows[i] = static_cast<std::uint8_t>(i ^ (i >> 9));
+    const auto bytes = satellite::testing::DibFile(spec);
+    std::ofstream(folder / "Earth.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return folder;
+}
+
+void BM_Step(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const fs::path before = fs::current_path();
+    fs::current_path(PictureFolder(width, height));
+    fw::ScriptedClock time({10, 0, 0, 0});
+    fw::InstallHostClock(&time);
+    {
+        fw::Application app("UHR");
+        auto* clock = new satellite::TSatelliteClock(nullptr, nullptr);
+        app.MakeWindow(clock);
+        clock->SendMessage(
+            fw::WM_SIZE, fw::SIZE_MAXIMIZED,
+            fw::MakeLong(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)));
+        // The first step refreshes from the top left corner; the ones after it
+        // are the steady case measured here.
+        clock->AnimationStep();
+        for (auto _ : state) {
+            time.AdvanceMillis(50);
+            clock->AnimationStep();
+        }
+    }
+    fw::InstallHostClock(nullptr);
+    fs::current_path(before);
+    fs::remove_all(PictureFolder(width, height));
+}
+
+BENCHMARK(BM_Step)
+    ->Args({640, 480})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter(
+        bench::RatioReporter::Pairs{{"BM_Step/3840/2160", "BM_Step/640/480"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,212 @@
+#include "document/layout_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace document {
+namespace {
+
+ClockEntry Analogue(int x, int y, std::string title, int offset) {
+    ClockEntry c;
+    c.Kind = ClockKind::Analogue;
+    c.X = x;
+    c.Y = y;
+    c.Width = 200;
+    c.Height = 150;
+    c.Title = std::move(title);
+    c.HourOffset = offset;
+    return c;
+}
+
+ClockEntry Relax(bool minimised) {
+    ClockEntry c;
+    c.Kind = ClockKind::Relax;
+    c.X = -20;
+    c.Y = 300;
+    c.Width = 1;
+    c.Height = 10000;
+    c.Minimised = minimised;
+    return c;
+}
+
+ClockEntry Stopwatch(std::string title, int h, int m, int s, bool forward) {
+    ClockEntry c;
+    c.Kind = ClockKind::Stopwatch;
+    c.X = 0;
+    c.Y = 150;
+    c.Width = 200;
+    c.Height = 100;
+    c.Title = std::move(title);
+    c.PresetHour = h;
+    c.PresetMinute = m;
+    c.PresetSecond = s;
+    c.Forward = forward;
+    return c;
+}
+
+LayoutDocument EveryKind() {
+    LayoutDocument d;
+    d.StopwatchCount = 4;
+    d.Clocks = {Analogue(0, 0, "New York", 18),
+                Relax(true),
+                Stopwatch("Stoppuhr 03", 0, 10, 0, false),
+                Analogue(10, 20, "Ortszeit", 0),
+                Stopwatch("Stoppuhr 01", 23, 59, 59, true),
+                Relax(false)};
+    return d;
+}
+
+LayoutDocument Parsed(std::string_view text) {
+    auto result = Parse(text);
+    if (const ParseError* e = std::get_if<ParseError>(&result)) ADD_FAILURE() << e->Reason;
+    return std::holds_alternative<LayoutDocument>(result) ? std::get<LayoutDocument>(result)
+                                                          : LayoutDocument{};
+}
+
+TEST(LayoutDocumentTest, EveryKindComesBackAsItWent) {
+    const LayoutDocument d = EveryKind();
+    EXPECT_EQ(Parsed(Serialise(d)), d);
+
+    LayoutDocument empty;
+    empty.StopwatchCount = 1;
+    EXPECT_EQ(Parsed(Serialise(empty)), empty);
+}
+
+TEST(LayoutDocumentTest, TextReadsAsDocumented) {
+    LayoutDocument d;
+    d.StopwatchCount = 3;
+    d.Clocks = {Analogue(0, 0, "Tokio \"Ost\" \\ 2", 8), Relax(true),
+                Stopwatch("Stoppuhr 02", 0, 10, 0, false)};
+    EXPECT_EQ(Serialise(d),
+              "tikora-layout 1\n"
+              "stopwatch-count 3\n"
+              "analogue x=0 y=0 width=200 height=150 minimised=no hour-offset=8 "
+              "title=\"Tokio \\\"Ost\\\" \\\\ 2\"\n"
+              "relax x=-20 y=300 width=1 height=10000 minimised=yes\n"
+              "stopwatch x=0 y=150 width=200 height=100 minimised=no preset=00:10:00 "
+              "direction=backward title=\"Stoppuhr 02\"\n");
+}
+
+// What a person may write: comments, blank lines, tabs, any field order,
+// Windows line ends, a byte order mark, a title without quotes.
+TEST(LayoutDocumentTest, HandWrittenDocumentIsRead) {
+    const LayoutDocument d = Parsed(
+        "\xEF\xBB\xBFtikora-layout 1\r\n"
+        "# two clocks\r\n"
+        "\r\n"
+        "  stopwatch-count   9\r\n"
+        "stopwatch\tdirection=forward title=\"Stoppuhr 07\" preset=12:34:56 minimised=yes "
+        "height=90 width=180 y=5 x=-3  \r\n"
+        "analogue title=Hongkong hour-offset=7 x=1 y=2 width=3 height=4 minimised=no\r\n");
+    LayoutDocument want;
+    want.StopwatchCount = 9;
+    ClockEntry watch = Stopwatch("Stoppuhr 07", 12, 34, 56, true);
+    watch.X = -3;
+    watch.Y = 5;
+    watch.Width = 180;
+    watch.Height = 90;
+    watch.Minimised = true;
+    ClockEntry clock = Analogue(1, 2, "Hongkong", 7);
+    clock.Width = 3;
+    clock.Height = 4;
+    want.Clocks = {watch, clock};
+    EXPECT_EQ(d, want);
+}
+
+TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
+    using Kind = ParseError::Kind;
+    const std::string head = "tikora-layout 1\nstopwatch-count 2\n";
+    const std::string relax = "relax x=0 y=0 width=10 height=10 minimised=no";
+    const std::string watch =
+        "stopwatch x=0 y=0 width=10 height=10 minimised=no direction=forward title=\"S\" ";
+    const std::string clock = "analogue x=0 y=0 width=10 height=10 minimised=no title=\"O\" ";
+    std::string many = head;
+    for (int i = 0; i <= kMaxClocks; ++i) many += relax + "\n";
+    struct Case {
+        std::string text;
+        Kind kind;
+        std::string reason;  // a part of it
+    };
+    const Case cases[] = {
+        {"", Kind::NotALayout, "keine Tikora-Anordnung"},
+        {"# only a comment\n", Kind::NotALayout, "keine Tikora-Anordnung"},
+        {std::string("tikora-layout 1\0\x89PNG", 19), Kind::NotALayout, "keine"},
+        {"[Desktop Entry]\nName=Tikora\n", Kind::NotALayout, "keine"},
+        {"tikora-layout one\n", Kind::NotALayout, "keine"},
+        {"tikora-layout 0\n", Kind::NotALayout, "keine"},
+        {"tikora-layout 1 2\n", Kind::NotALayout, "keine"},
+        {"tikora-layout 2\nwhatever the later format holds\n", Kind::NewerVersion,
+         "neueren Tikora-Version (Format 2); gelesen wird Format 1"},
+        {"tikora-layout 1\n" + relax + "\n", Kind::BadContent, "„stopwatch-count“ fehlt"},
+        {"tikora-layout 1\nstopwatch-count 0\n", Kind::BadContent, "Zeile 2: „stopwatch-count“"},
+        {"tikora-layout 1\nstopwatch-count 32768\n", Kind::BadContent, "zwischen 1 und 32767"},
+        {head + "stopwatch-count 3\n", Kind::BadContent,
+         "Zeile 3: „stopwatch-count“ steht doppelt"},
+        {head + watch + "preset=00:00:01\n" + watch + "preset=00:00:02\n", Kind::BadContent,
+         "größer sein als die Zahl der Stoppuhren (2)"},
+        {head + "satellite x=0\n", Kind::BadContent, "Zeile 3: unbekannte Zeile „satellite“"},
+        {head + relax + " title=\"R\"\n", Kind::BadContent, "„title“ gehört nicht zu"},
+        {head + relax + " colour=red\n", Kind::BadContent, "„colour“ gehört nicht zu"},
+        {head + relax + " x=1\n", Kind::BadContent, "„x“ steht doppelt"},
+        {head + relax + " junk\n", Kind::BadContent, "„junk“ ist keine Angabe der Form"},
+        {head + "relax x=0 y=0 width=10 minimised=no\n", Kind::BadContent, "„height“ fehlt"},
+        {head + clock + "\n", Kind::BadContent, "„hour-offset“ fehlt"},
+        {head + "relax x=0 y=0 width=0 height=10 minimised=no\n", Kind::BadContent,
+         "Zeile 3: width=0: erlaubt ist eine ganze Zahl zwischen 1 und 10000"},
+        {head + "relax x=0 y=0 width=10 height=10001 minimised=no\n", Kind::BadContent,
+         "height=10001"},
+        {head + "relax x=-10001 y=0 width=10 height=10 minimised=no\n", Kind::BadContent,
+         "x=-10001: erlaubt ist eine ganze Zahl zwischen -10000 und 10000"},
+        {head + "relax x=1.5 y=0 width=10 height=10 minimised=no\n", Kind::BadContent, "x=1.5"},
+        {head + "relax x=+1 y=0 width=10 height=10 minimised=no\n", Kind::BadContent, "x=+1"},
+        {head + "relax x=99999999999999999999 y=0 width=10 height=10 minimised=no\n",
+         Kind::BadContent, "x=99999999999999999999"},
+        {head + "relax x=0 y=0 width=10 height=10 minimised=maybe\n", Kind::BadContent,
+         "minimised=maybe: erlaubt ist „yes“ oder „no“"},
+        {head + clock + "hour-offset=24\n", Kind::BadContent, "zwischen 0 und 23"},
+        {head + clock + "hour-offset=-1\n", Kind::BadContent, "hour-offset=-1"},
+        {head + watch + "preset=24:00:00\n", Kind::BadContent, "von 00:00:00 bis 23:59:59"},
+        {head + watch + "preset=00:60:00\n", Kind::BadContent, "preset=00:60:00"},
+        {head + watch + "preset=00:00:60\n", Kind::BadContent, "preset=00:00:60"},
+        {head + watch + "preset=1:00:00\n", Kind::BadContent, "preset=1:00:00"},
+        {head + watch + "preset=000000\n", Kind::BadContent, "preset=000000"},
+        {head + "stopwatch x=0 y=0 width=10 height=10 minimised=no direction=up title=S "
+                "preset=00:00:00\n",
+         Kind::BadContent, "direction=up: erlaubt ist „forward“ oder „backward“"},
+        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"open\n",
+         Kind::BadContent, "endet ohne Anführungszeichen"},
+        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"a\"b\n",
+         Kind::BadContent, "fehlt ein Leerzeichen"},
+        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"" +
+             std::string(kMaxTitleBytes + 1, 'x') + "\"\n",
+         Kind::BadContent, "länger als 100 Zeichen"},
+        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"a\tb\"\n",
+         Kind::BadContent, "Steuerzeichen"},
+        {many, Kind::BadContent, "Zeile 203: mehr als 200 Fenster"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 200));
+        const auto result = Parse(c.text);
+        const ParseError* error = std::get_if<ParseError>(&result);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->What, c.kind);
+        EXPECT_NE(error->Reason.find(c.reason), std::string::npos) << error->Reason;
+    }
+}
+
+TEST(LayoutDocumentTest, TheLimitsThemselvesAreAccepted) {
+    std::string text = "tikora-layout 1\nstopwatch-count 32767\n";
+    for (int i = 0; i < kMaxClocks - 1; ++i)
+        text += "relax x=-10000 y=10000 width=10000 height=1 minimised=no\n";
+    text += "analogue x=0 y=0 width=1 height=1 minimised=no hour-offset=23 title=\"" +
+            std::string(kMaxTitleBytes, 'x') + "\"\n";
+    const LayoutDocument d = Parsed(text);
+    ASSERT_EQ(d.Clocks.size(), static_cast<std::size_t>(kMaxClocks));
+    EXPECT_EQ(d.StopwatchCount, 32767);
+    EXPECT_EQ(d.Clocks.front().X, -10000);
+    EXPECT_EQ(d.Clocks.back().HourOffset, 23);
+}
+
+}  // namespace
+}  // namespace document

@@ -1,0 +1,13 @@
+#pragma once
+// The program's own command-line arguments.
+
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// The arguments after the host toolkit took its options (such as -platform),
+// without the program name. Application::SetCommandLine gives the command line.
+std::vector<std::string> CommandArguments();
+
+}  // namespace fw

@@ -1,0 +1,104 @@
+// Blits: raster operations on RGB32 words, nearest-pixel sampling at pixel
+// centres when the rectangles differ in size.
+
+#include <QRect>
+#include <vector>
+
+#include "framework/gdi/gdi.h"
+#include "framework/gdi/object_registry.h"
+
+namespace fw {
+namespace {
+
+// One destination pixel from one source pixel, on RGB32 words.
+template <std::uint32_t Rop>
+QRgb Combine(QRgb d, QRgb s) {
+    if constexpr (Rop == SRCCOPY) return s;
+    if constexpr (Rop == NOTSRCCOPY) return ~s | 0xFF000000u;
+    if constexpr (Rop == SRCAND) return d & s;
+    if constexpr (Rop == SRCPAINT) return d | s;
+}
+
+constexpr QRgb kOutside = 0xFF000000u;  // black
+
+template <std::uint32_t Rop>
+void BlitRows(QImage& dst, const QRect& area, const QImage& src, const std::vector<int>& columns,
+              const std::vector<int>& rows) {
+    for (int j = 0; j < area.height(); ++j) {
+        auto* out = reinterpret_cast<QRgb*>(dst.scanLine(area.top() + j)) + area.left();
+        const int sy = rows[j];
+        const auto* in = sy >= 0 && sy < src.height()
+                             ? reinterpret_cast<const QRgb*>(src.constScanLine(sy))
+                             : nullptr;
+        for (int i = 0; i < area.width(); ++i) {
+            const int sx = columns[i];
+            const QRgb s = in != nullptr && sx >= 0 && sx < src.width() ? in[sx] : kOutside;
+            out[i] = Combine<Rop>(out[i], s);
+        }
+    }
+}
+
+// Maps each destination index in [first, first + count) to its source index,
+// sampling at pixel centres.
+std::vector<int> SourceIndices(int first, int count, int dst_origin, int dst_extent, int src_origin,
+                               int src_extent) {
+    std::vector<int> map(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const std::int64_t i = first + k - dst_origin;
+        map[k] = src_origin +
+                 static_cast<int>((2 * i + 1) * src_extent / (2 * std::int64_t{dst_extent}));
+    }
+    return map;
+}
+
+bool Blit(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+          int src_width, int src_height, std::uint32_t rop) {
+    if (!IsLive(dst) || !IsLive(src)) return false;
+    if (rop != SRCCOPY && rop != NOTSRCCOPY && rop != SRCAND && rop != SRCPAINT) return false;
+    if (width < 0 || height < 0 || src_width < 0 || src_height < 0) return false;
+    QImage* target = TargetOf(dst);
+    const QImage* source = TargetOf(src);
+    if (target == nullptr || source == nullptr) return false;
+    if (width == 0 || height == 0) return true;
+    const QRect area = QRect(x, y, width, height).intersected(target->rect());
+    if (area.isEmpty()) return true;
+    if (src_width == 0 || src_height == 0) return true;
+
+    QImage copy;  // the source overlaps the target: read from a snapshot
+    if (source == target) {
+        copy = source->copy();
+        source = &copy;
+    }
+    const auto columns = SourceIndices(area.left(), area.width(), x, width, src_x, src_width);
+    const auto rows = SourceIndices(area.top(), area.height(), y, height, src_y, src_height);
+    switch (rop) {
+        case SRCCOPY:
+            BlitRows<SRCCOPY>(*target, area, *source, columns, rows);
+            break;
+        case NOTSRCCOPY:
+            BlitRows<NOTSRCCOPY>(*target, area, *source, columns, rows);
+            break;
+        case SRCAND:
+            BlitRows<SRCAND>(*target, area, *source, columns, rows);
+            break;
+        default:
+            BlitRows<SRCPAINT>(*target, area, *source, columns, rows);
+            break;
+    }
+    Touch(dst, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    return true;
+}
+
+}  // namespace
+
+bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+            std::uint32_t rop) {
+    return Blit(dst, x, y, width, height, src, src_x, src_y, width, height, rop);
+}
+
+bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+                int src_width, int src_height, std::uint32_t rop) {
+    return Blit(dst, x, y, width, height, src, src_x, src_y, src_width, src_height, rop);
+}
+
+}  // namespace fw

@@ -1,0 +1,99 @@
+#include "framework/whole_file.h"
+
+#include "framework/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace fw {
+
+ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes,
+                             std::string& contents) {
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.descriptor < 0)
+        return opened.not_a_file ? ReadFileResult::NotAFile : ReadFileResult::CannotOpen;
+    const int fd = opened.descriptor;
+    ReadFileResult result = ReadFileResult::Ok;
+    std::string data;
+    if (opened.size > max_bytes) {
+        result = ReadFileResult::TooLarge;
+    } else {
+        // The file may grow while it is read: one byte past the limit tells.
+        char buffer[8192];
+        while (result == ReadFileResult::Ok) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) result = ReadFileResult::ReadFailed;
+            if (n <= 0) break;
+            data.append(buffer, static_cast<std::size_t>(n));
+            if (data.size() > max_bytes) result = ReadFileResult::TooLarge;
+        }
+    }
+    ::close(fd);
+    if (result == ReadFileResult::Ok) contents = std::move(data);
+    return result;
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A new file beside `target`, so that the rename stays on one file system.
+int CreateBeside(const std::filesystem::path& target, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = (target.parent_path() /
+                ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                 std::to_string(attempt) + ".tmp"))
+                   .string();
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool ReplaceWholeFile(const std::string& path, std::string_view contents) {
+    namespace fs = std::filesystem;
+    // Through a link, the file it names is replaced and the link stays.
+    std::error_code error;
+    fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
+    if (error || target.filename().empty()) return false;
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) return false;
+
+    std::string temp;
+    const int fd = CreateBeside(target, exists ? existing.st_mode & 07777 : 0666, temp);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, contents) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
+              ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace fw

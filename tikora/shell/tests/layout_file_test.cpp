@@ -1,0 +1,260 @@
+// Layout documents behind "Datei laden", "Datei speichern" and "Datei
+// speichern als": what they keep, what loading replaces, and that neither a
+// bad document nor a failed save changes anything.
+#include "shell/layout_file.h"
+
+#include <filesystem>
+
+#include "analogue/analog_clock.h"
+#include "framework/file_dialog.h"
+#include "framework/placement.h"
+#include "framework/tests/scratch_files.h"
+#include "relax/relax_window.h"
+#include "shell/tests/frame_fixture.h"
+#include "stopwatch/stopwatch_window.h"
+
+namespace tikora {
+namespace {
+
+namespace fs = std::filesystem;
+using stopwatch::TStopwatchWindow;
+
+using fw::testing::FileContents;
+using fw::testing::WriteFile;
+
+// Everything a document could change: the windows (by identity too), the
+// counter and the current document.
+struct FrameState {
+    std::vector<fw::Window*> windows;
+    document::LayoutDocument layout;
+    std::string path;
+    friend bool operator==(const FrameState&, const FrameState&) = default;
+};
+
+class LayoutFileTest : public testing::FrameFixture {
+  protected:
+    explicit LayoutFileTest(const std::string& start = {}) : FrameFixture(start) {}
+
+    template <class W>
+    W* Newest() {
+        return dynamic_cast<W*>(frame->MDIChildren().back());
+    }
+    // A frame with every kind: a world clock set to New York, a relax window
+    // minimised, a stopwatch counting down from 00:10:00 and running, a
+    // local clock and a fresh stopwatch, tiled.
+    void OpenEveryKind() {
+        Choose(CM_WORLDTIME);
+        Newest<analogue::TAnalogClock>()->SetHourOffset(18);
+        Newest<analogue::TAnalogClock>()->SetCaption("New York");
+        Choose(CM_RELAX);
+        Choose(CM_STOPWATCH);
+        TStopwatchWindow* watch = Newest<TStopwatchWindow>();
+        ASSERT_TRUE(watch->TimeKeeper->ParseEntry("001000"));
+        watch->TimeKeeper->Forward = false;
+        watch->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+        Choose(CM_WORLDTIME);
+        Choose(CM_STOPWATCH);
+        frame->TileChildren();
+        frame->MDIChildren()[1]->Show(fw::SW_MINIMIZE);
+        fw::testing::ProcessEvents();
+        Clock().AdvanceMillis(3'000);
+        Ticks(60);
+    }
+    FrameState State() {
+        return {frame->MDIChildren(), CollectLayout(*frame), frame->DocumentPath};
+    }
+
+    bool SaveAs(const fs::path& path) {
+        fw::testing::FileDialogScript dialog({path.string()});
+        return Choose(CM_FILESAVEAS);
+    }
+    bool Open(const fs::path& path) {
+        fw::testing::FileDialogScript dialog({path.string()});
+        return Choose(CM_FILEOPEN);
+    }
+
+    fw::testing::ScratchFolder scratch;
+    const fs::path& dir = scratch.Path();
+};
+
+TEST_F(LayoutFileTest, EveryKindComesBackFromItsDocument) {
+    ASSERT_NO_FATAL_FAILURE(OpenEveryKind());
+    const document::LayoutDocument saved = CollectLayout(*frame);
+    ASSERT_EQ(saved.Clocks.size(), 5u);
+    EXPECT_EQ(saved.StopwatchCount, 3);
+    const fs::path path = dir / "desk.tikora";
+    ASSERT_TRUE(SaveAs(path));
+    EXPECT_EQ(frame->DocumentPath, path.string());
+    EXPECT_EQ(frame->GetTitle(), "Tikora");
+
+    frame->CloseChildren();
+    Choose(CM_STOPWATCH);
+    ASSERT_TRUE(Open(path));
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(CollectLayout(*frame), saved);
+    EXPECT_EQ(frame->DocumentPath, path.string());
+
+    const std::vector<fw::Window*> windows = frame->MDIChildren();
+    ASSERT_EQ(windows.size(), 5u);
+    auto* clock = dynamic_cast<analogue::TAnalogClock*>(windows[0]);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->GetTitle(), "New York");
+    EXPECT_EQ(clock->GetHourOffset(), 18);
+    auto* relax = dynamic_cast<relax::TRelaxWindow*>(windows[1]);
+    ASSERT_NE(relax, nullptr);
+    EXPECT_TRUE(relax->IsIconic());
+    EXPECT_EQ(relax->Mirrored->Current, 1);  // the animation starts anew
+    // The running watch comes back stopped, showing its preset.
+    auto* watch = dynamic_cast<TStopwatchWindow*>(windows[2]);
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->GetTitle(), "Stoppuhr 01");
+    EXPECT_FALSE(watch->TimeKeeper->Started);
+    EXPECT_FALSE(watch->TimeKeeper->Forward);
+    EXPECT_EQ(watch->TimeKeeper->Minute, 10);
+    EXPECT_EQ(watch->TimeKeeper->Second, 0);
+    Clock().AdvanceMillis(2'000);
+    Ticks(40);
+    EXPECT_STREQ(watch->Texts[stopwatch::kMinTens].Drawn, "1");
+    EXPECT_STREQ(watch->Texts[stopwatch::kSecUnits].Drawn, "0");
+}
+
+TEST_F(LayoutFileTest, LoadingReplacesTheWindowsAndNumbersOnAfterTheLoadedWatches) {
+    Choose(CM_STOPWATCH);
+    Choose(CM_WORLDTIME);
+    Choose(CM_ABOUT);
+    const std::size_t children = frame->Children().size();
+    const fs::path path = dir / "watches.tikora";
+    WriteFile(path,
+              "tikora-layout 1\n"
+              "stopwatch-count 8\n"
+              "stopwatch x=0 y=0 width=200 height=100 minimised=no preset=01:02:03 "
+              "direction=forward title=\"Stoppuhr 05\"\n"
+              "stopwatch x=200 y=0 width=200 height=100 minimised=no preset=00:00:00 "
+              "direction=backward title=\"Stoppuhr 07\"\n");
+    ASSERT_TRUE(Open(path));
+    fw::testing::ProcessEvents();
+    std::vector<std::string> titles;
+    for (fw::Window* w : frame->MDIChildren()) titles.push_back(w->GetTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Stoppuhr 05", "Stoppuhr 07"}));
+    EXPECT_EQ(frame->Children().size(), children);  // the about box stays
+    fw::WINDOWPLACEMENT p;
+    ASSERT_TRUE(fw::GetWindowPlacement(*frame->MDIChildren()[1], p));
+    EXPECT_EQ(p.rcNormalPosition, (fw::RECT{200, 0, 400, 100}));
+
+    Choose(CM_STOPWATCH);
+    EXPECT_EQ(frame->MDIChildren().back()->GetTitle(), "Stoppuhr 08");
+}
+
+TEST_F(LayoutFileTest, BadDocumentChangesNothingAndSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(OpenEveryKind());
+    const fs::path good = dir / "good.tikora";
+    ASSERT_TRUE(SaveAs(good));
+    const std::string relax = "relax x=0 y=0 width=10 height=10 minimised=no\n";
+    struct Case {
+        std::string name;
+        std::string text;  // none: the file is not written
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing.tikora", "", "Sie lässt sich nicht lesen."},
+        {"folder.tikora", "", "Sie ist keine gewöhnliche Datei."},
+        {"picture.png", "\x89PNG\r\n\x1A\n", "Sie ist keine Tikora-Anordnung."},
+        {"big.tikora", std::string(document::kMaxDocumentBytes + 1, '#'), "zu groß"},
+        {"later.tikora", "tikora-layout 2\nstopwatch-count 1\n", "neueren Tikora-Version"},
+        {"range.tikora",
+         "tikora-layout 1\nstopwatch-count 1\n" + relax +
+             "relax x=0 y=0 width=10 height=0 minimised=no\n",
+         "Zeile 4: height=0"},
+    };
+    fs::create_directory(dir / "folder.tikora");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir / c.name;
+        if (!c.text.empty()) WriteFile(path, c.text);
+        const FrameState before = State();
+        fw::testing::MessageBoxScript boxes;
+        Open(path);
+        fw::testing::ProcessEvents();
+        EXPECT_EQ(State(), before);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Caption, "Datei laden");
+        EXPECT_NE(boxes.Shown()[0].Text.find(path.string()), std::string::npos);
+        EXPECT_NE(boxes.Shown()[0].Text.find(c.reason), std::string::npos) << boxes.Shown()[0].Text;
+    }
+}
+
+TEST_F(LayoutFileTest, SaveAsksForANameOnlyTheFirstTime) {
+    Choose(CM_RELAX);
+    const fs::path path = dir / "relax.tikora";
+    {
+        fw::testing::FileDialogScript dialog({path.string()});
+        Choose(CM_FILESAVE);
+        ASSERT_EQ(dialog.Shown().size(), 1u);
+        EXPECT_TRUE(dialog.Shown()[0].Save);
+        EXPECT_EQ(dialog.Shown()[0].Title, "Datei speichern als");
+    }
+    Choose(CM_WORLDTIME);
+    fw::testing::FileDialogScript dialog({});
+    Choose(CM_FILESAVE);
+    EXPECT_TRUE(dialog.Shown().empty());
+    EXPECT_NE(FileContents(path).find("relax x="), std::string::npos);
+    EXPECT_NE(FileContents(path).find("analogue x="), std::string::npos);
+
+    // Cancelled: nothing is written and the document stays the current one.
+    Choose(CM_FILESAVEAS);
+    EXPECT_EQ(frame->DocumentPath, path.string());
+}
+
+// As on a full disk: the write stops after a few bytes.
+TEST_F(LayoutFileTest, FailedSaveLeavesTheOldDocument) {
+    Choose(CM_RELAX);
+    const fs::path path = dir / "desk.tikora";
+    ASSERT_TRUE(SaveAs(path));
+    const std::string old = FileContents(path);
+    for (int i = 0; i < 3; ++i) Choose(CM_STOPWATCH);
+
+    {
+        fw::testing::MessageBoxScript boxes;
+        {
+            const fw::testing::FileSizeLimit full_disk(20);
+            Choose(CM_FILESAVE);
+        }
+
+        EXPECT_EQ(FileContents(path), old);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Caption, "Datei speichern");
+        EXPECT_NE(boxes.Shown()[0].Text.find(path.string()), std::string::npos);
+        EXPECT_NE(boxes.Shown()[0].Text.find("bleibt unverändert"), std::string::npos);
+        EXPECT_EQ(scratch.Entries(), 1);
+    }
+
+    // A name in a folder that does not exist does not become the document.
+    fw::testing::MessageBoxScript more;
+    EXPECT_TRUE(SaveAs(dir / "no" / "such.tikora"));
+    EXPECT_EQ(frame->DocumentPath, path.string());
+    EXPECT_EQ(more.Shown().size(), 1u);
+}
+
+// tikora FILE: the document is loaded once the frame is up.
+class StartDocumentTest : public LayoutFileTest {
+  protected:
+    StartDocumentTest() : LayoutFileTest(Written()) {}
+    static std::string Written() {
+        const fs::path path = fs::temp_directory_path() / "tikora-start-test.tikora";
+        WriteFile(path,
+                  "tikora-layout 1\nstopwatch-count 1\n"
+                  "analogue x=5 y=5 width=150 height=150 minimised=no hour-offset=8 "
+                  "title=\"Tokio\"\n");
+        return path.string();
+    }
+    ~StartDocumentTest() override { fs::remove(Written()); }
+};
+
+TEST_F(StartDocumentTest, DocumentOfTheCommandLineIsOpenAtStart) {
+    ASSERT_EQ(frame->MDIChildren().size(), 1u);
+    EXPECT_EQ(frame->MDIChildren()[0]->GetTitle(), "Tokio");
+    EXPECT_EQ(frame->DocumentPath, Written());
+}
+
+}  // namespace
+}  // namespace tikora
