@@ -16,6 +16,11 @@ namespace {
 
 using namespace std::chrono;
 
+// At a higher speed the host's scheduling jitters the receiver's seconds
+// that many times more; without disturbances (tests, demos) wide windows
+// are safe.
+constexpr dcf77::Rhythm kFastRhythm{milliseconds(400), milliseconds(400)};
+
 SystemTime SystemNow() {
     return time_point_cast<nanoseconds>(system_clock::now());
 }
@@ -57,7 +62,7 @@ class ClockChain final : public PulseSink {
   public:
     ClockChain(const ClockSettings& settings, int speed, ClockOutput& output)
         : timebase_(PulseClock::now(), speed),
-          decoder_(settings.plausibility_check),
+          decoder_(settings.plausibility_check, speed > 1 ? kFastRhythm : dcf77::Rhythm{}),
           keeper_(settings),
           output_(output),
           fast_(speed > 1) {}

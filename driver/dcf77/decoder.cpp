@@ -8,11 +8,6 @@ namespace {
 using namespace std::chrono;
 
 constexpr milliseconds kSecond{1000};
-// How far a mark may stray from the rhythm: receiver edges and the host's
-// scheduling jitter by tens of milliseconds.
-constexpr milliseconds kTolerance{150};
-// How far a mark itself strays at most; a pulse further off is noise.
-constexpr milliseconds kMarkWindow{90};
 // Shorter pulses are spikes on the line, not marks.
 constexpr milliseconds kGlitch{40};
 constexpr milliseconds kLongestZero{150};
@@ -31,10 +26,6 @@ std::pair<std::int64_t, PulseClock::duration> NearestSecond(PulseClock::duration
     return {seconds, gap - seconds * kSecond};
 }
 
-bool Within(PulseClock::duration off) {
-    return off <= kTolerance && off >= -kTolerance;
-}
-
 // Leap seconds end a UTC month (in practice June or December); bit 19 has
 // no parity, so an announcement at any other time is a misread bit.
 bool LeapSecondCanEnd(sys_seconds hour_end) {
@@ -49,6 +40,10 @@ std::optional<sys_seconds> LeapSecondAfter(const MinuteTime& minute) {
     const sys_seconds hour_end = ceil<hours>(minute.utc - seconds(59));
     if (hour_end <= minute.utc || !LeapSecondCanEnd(hour_end)) return std::nullopt;
     return hour_end;
+}
+
+bool Within(const Rhythm& rhythm, PulseClock::duration off) {
+    return off <= rhythm.follow && off >= -rhythm.follow;
 }
 
 }  // namespace
@@ -69,7 +64,7 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
         return std::nullopt;
     }
     const auto [same, off_current] = NearestSecond(pulse.start - phase_);
-    if (!Within(off_current)) return std::nullopt;  // off the rhythm: noise
+    if (!Within(rhythm_, off_current)) return std::nullopt;  // off the rhythm: noise
     if (same == 0) {
         // Noise within the slot: the pulse nearest the rhythm is the mark.
         if (abs(off_current) < abs(current_off_)) current_bit_ = *bit, current_off_ = off_current;
@@ -79,7 +74,7 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
     // does not move it far.
     const auto centre = phase_ + current_off_ / 4;
     const auto [seconds, off] = NearestSecond(pulse.start - centre);
-    if (!Within(off)) return std::nullopt;
+    if (!Within(rhythm_, off)) return std::nullopt;
     if (seconds > kLongestSilence + 1) {
         locked_ = false;
         reference_.reset();
@@ -90,7 +85,7 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
     }
     // A pulse that strays further than a receiver's marks do is no mark,
     // though it keeps the rhythm.
-    const bool mark = abs(current_off_) <= kMarkWindow;
+    const bool mark = abs(current_off_) <= rhythm_.mark;
     Commit({true, mark, mark ? current_bit_ : Bit::Unknown});
     for (std::int64_t missing = 1; missing < seconds; ++missing)
         Commit({true, false, Bit::Unknown});
@@ -121,12 +116,12 @@ std::optional<TimeMark> Decoder::OnPulse(const Pulse& pulse) {
 }
 
 void Decoder::Acquire(PulseClock::time_point start, Bit bit) {
-    while (!recent_.empty() && start - recent_.front().start > 2 * kSecond + kTolerance)
+    while (!recent_.empty() && start - recent_.front().start > 2 * kSecond + rhythm_.follow)
         recent_.pop_front();
     int chain = 1;
     for (const auto& earlier : recent_) {
         const auto [seconds, off] = NearestSecond(start - earlier.start);
-        if ((seconds == 1 || seconds == 2) && Within(off))
+        if ((seconds == 1 || seconds == 2) && Within(rhythm_, off))
             chain = std::max(chain, earlier.chain + 1);
     }
     if (chain < kLockChain) {

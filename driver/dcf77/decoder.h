@@ -25,13 +25,21 @@ struct TimeMark {
     bool telegram = false;         // second 0 of a minute whose telegram came just now
 };
 
+// How far pulses may stray from the rhythm and still count: receiver edges
+// and the host's scheduling jitter by tens of milliseconds.
+struct Rhythm {
+    std::chrono::milliseconds follow{150};  // still followed, though perhaps noise
+    std::chrono::milliseconds mark{90};     // a mark; further off is noise
+};
+
 class Decoder {
   public:
     // Without the check, the first telegram is used, and later ones that
     // agree with the count from it (or two in a row that agree with each
     // other). `check_successive` (/C): a telegram is used only when it
     // agrees with the one before it and the seconds counted between them.
-    explicit Decoder(bool check_successive = false) : check_successive_(check_successive) {}
+    explicit Decoder(bool check_successive = false, Rhythm rhythm = {})
+        : check_successive_(check_successive), rhythm_(rhythm) {}
 
     // The time of the second this pulse begins, once it is known.
     std::optional<TimeMark> OnPulse(const Pulse& pulse);
@@ -62,6 +70,7 @@ class Decoder {
     std::optional<std::chrono::sys_seconds> Count(std::int64_t slot) const;
 
     bool check_successive_;
+    Rhythm rhythm_;
     bool locked_ = false;
     std::deque<Candidate> recent_;  // while not locked
     PulseClock::time_point phase_{};

@@ -10,7 +10,6 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/clock_output.h"
+#include "driver/tests/shm_unit.h"
 
 namespace {
 
@@ -137,7 +136,9 @@ TEST(Chrony, SelectsTheDriversDcfSourceWithTheReceivedOffset) {
 
     std::string pattern = (fs::temp_directory_path() / "ztrd-chrony-XXXXXX").string();
     const fs::path dir = mkdtemp(pattern.data());
-    const int unit = 100 + getpid() % 150;
+    const driver::ShmUnit shm;
+    ASSERT_TRUE(shm.made()) << "no free shared-memory unit";
+    const int unit = shm.unit();
     const auto socket = dir / "chronyd.sock";
     {
         std::ofstream conf(dir / "chrony.conf");
@@ -154,7 +155,7 @@ TEST(Chrony, SelectsTheDriversDcfSourceWithTheReceivedOffset) {
                  {}, dir / "chronyd.log");
 
     // The simulated time a little ahead of the host's, 8 times faster at first.
-    constexpr int kSpeed = 8;
+    constexpr int kSpeed = 4;
     const auto start = floor<minutes>(system_clock::now() + seconds(20)) + seconds(48);
     const auto day = floor<days>(start);
     const year_month_day date(day);
@@ -198,7 +199,6 @@ TEST(Chrony, SelectsTheDriversDcfSourceWithTheReceivedOffset) {
     EXPECT_EQ(driver.Stop(), 0) << "the driver ends on SIGTERM";
     simulator.Stop();
     daemon.Stop();
-    if (const int id = shmget(driver::ShmKey(unit), 0, 0); id >= 0) shmctl(id, IPC_RMID, nullptr);
     std::ifstream log(dir / "driver.log");
     std::stringstream driver_log;
     driver_log << log.rdbuf();

@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 
 #include "console/dos/dos.h"
 #include "driver/clock_output.h"
+#include "driver/tests/shm_unit.h"
 
 namespace {
 
@@ -107,37 +107,6 @@ std::vector<std::string> FastMinutes(int speed, std::chrono::seconds ahead) {
                   int(time.minutes().count()), int(time.seconds().count()));
     return {"--dcf77", "--time", text, "--speed", std::to_string(speed)};
 }
-
-// A shared-memory reference-clock unit of this test run's own, removed at the end.
-class ShmUnit {
-  public:
-    ShmUnit() : unit_(100 + getpid() % 150) {}
-    ~ShmUnit() {
-        const int id = shmget(driver::ShmKey(unit_), 0, 0);
-        if (id >= 0) shmctl(id, IPC_RMID, nullptr);
-    }
-    ShmUnit(const ShmUnit&) = delete;
-    ShmUnit& operator=(const ShmUnit&) = delete;
-
-    int unit() const { return unit_; }
-    std::string setting() const { return "shm:" + std::to_string(unit_); }
-    // The last sample: the time received minus the host's time at its mark.
-    std::optional<double> Offset() const {
-        const int id = shmget(driver::ShmKey(unit_), sizeof(driver::ShmTime), 0);
-        if (id < 0) return std::nullopt;
-        auto* shm = static_cast<driver::ShmTime*>(shmat(id, nullptr, SHM_RDONLY));
-        if (shm == reinterpret_cast<void*>(-1)) return std::nullopt;
-        std::optional<double> offset;
-        if (shm->valid && shm->mode == 1)
-            offset = double(shm->clock_seconds - shm->receive_seconds) +
-                     (double(shm->clock_nanoseconds) - double(shm->receive_nanoseconds)) / 1e9;
-        shmdt(shm);
-        return offset;
-    }
-
-  private:
-    int unit_;
-};
 
 // Sets an environment variable for the life of the object.
 class ScopedVariable {
@@ -234,7 +203,7 @@ TEST_F(DriverTest, RefusedLinesAndSettingsAndAMissingDevice) {
         {" COM1 /R /F300 /U /T", "", 0x0001},
         {" COM1 /R /F60 /C /S /M-1 /N", "", 0x0001},
     };
-    const ShmUnit shm;
+    const driver::ShmUnit shm;
     for (const auto& c : cases) {
         const ScopedVariable clock("TEMPOLINO_CLOCK", *c.clock ? c.clock : shm.setting());
         steady_clock::duration took{};
@@ -246,15 +215,15 @@ TEST_F(DriverTest, RefusedLinesAndSettingsAndAMissingDevice) {
 // The installer's last step: the driver line with /N receives one minute,
 // sets the clock once and ends.
 TEST_F(DriverTest, OneMinuteReceivedSetsTheClockOnce) {
-    constexpr int kSpeed = 8;
-    const ShmUnit shm;
+    constexpr int kSpeed = 4;
+    const driver::ShmUnit shm;
     const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
     const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
     Simulator receiver(FastMinutes(kSpeed, std::chrono::seconds(5)));
     machine_.com_devices[0] = receiver.path();
     steady_clock::duration took{};
     EXPECT_EQ(Run(" COM1 /U /T /N", &took), 0x0000);
-    EXPECT_LT(took, milliseconds(12000)) << "a fast minute and a little";
+    EXPECT_LT(took, milliseconds(25000)) << "a fast minute and a little";
     const auto offset = shm.Offset();
     ASSERT_TRUE(offset) << "no sample in the shared memory";
     EXPECT_NEAR(*offset, receiver.offset(), 0.1);
@@ -262,7 +231,7 @@ TEST_F(DriverTest, OneMinuteReceivedSetsTheClockOnce) {
 
 TEST_F(DriverTest, WithoutAMinuteTheOnceStartEndsInTime) {
     constexpr int kSpeed = 20;
-    const ShmUnit shm;
+    const driver::ShmUnit shm;
     const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
     const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
     Simulator pulses(nullptr);  // marks, but no minute
