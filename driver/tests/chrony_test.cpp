@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/tests/fast_minutes.h"
 #include "driver/tests/shm_unit.h"
 
 namespace {
@@ -154,20 +155,13 @@ TEST(Chrony, SelectsTheDriversDcfSourceWithTheReceivedOffset) {
     Child daemon({*chronyd, "-x", "-d", "-u", user->pw_name, "-f", (dir / "chrony.conf").string()},
                  {}, dir / "chronyd.log");
 
-    // The simulated time a little ahead of the host's, 8 times faster at first.
+    // The simulated time ahead of the host's, 4 times faster at first.
     constexpr int kSpeed = 4;
-    const auto start = floor<minutes>(system_clock::now() + seconds(20)) + seconds(48);
-    const auto day = floor<days>(start);
-    const year_month_day date(day);
-    const hh_mm_ss time(start - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(date.year()),
-                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
-                  int(time.minutes().count()), int(time.seconds().count()));
     int sim_out = -1;
-    Child simulator({SIMULATOR_PROGRAM, "--dcf77", "--time", text, "--speed",
-                     std::to_string(kSpeed), "--jitter", "3"},
-                    {}, dir / "simulator.log", &sim_out);
+    std::vector<std::string> simulator_argv{SIMULATOR_PROGRAM};
+    for (const auto& option : driver::FastMinutes(kSpeed, seconds(20)))
+        simulator_argv.push_back(option);
+    Child simulator(simulator_argv, {}, dir / "simulator.log", &sim_out);
     const std::string pts = Line(sim_out);
     const std::string offset_line = Line(sim_out);
     close(sim_out);

@@ -23,6 +23,7 @@
 
 #include "console/dos/dos.h"
 #include "driver/clock_output.h"
+#include "driver/tests/fast_minutes.h"
 #include "driver/tests/shm_unit.h"
 
 namespace {
@@ -91,22 +92,6 @@ class Simulator {
     std::string path_;
     double offset_ = 0;
 };
-
-// Options for the simulator: the DCF77 code at `speed`, from a time a few
-// seconds before a minute (so the fast start is short), ahead of the host's
-// clock by about `ahead`.
-std::vector<std::string> FastMinutes(int speed, std::chrono::seconds ahead) {
-    using namespace std::chrono;
-    const auto start = floor<minutes>(system_clock::now() + ahead) + seconds(48);
-    const auto day = floor<days>(start);
-    const year_month_day date(day);
-    const hh_mm_ss time(start - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(date.year()),
-                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
-                  int(time.minutes().count()), int(time.seconds().count()));
-    return {"--dcf77", "--time", text, "--speed", std::to_string(speed)};
-}
 
 // Sets an environment variable for the life of the object.
 class ScopedVariable {
@@ -219,7 +204,7 @@ TEST_F(DriverTest, OneMinuteReceivedSetsTheClockOnce) {
     const driver::ShmUnit shm;
     const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
     const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
-    Simulator receiver(FastMinutes(kSpeed, std::chrono::seconds(5)));
+    Simulator receiver(driver::FastMinutes(kSpeed, std::chrono::seconds(5)));
     machine_.com_devices[0] = receiver.path();
     steady_clock::duration took{};
     EXPECT_EQ(Run(" COM1 /U /T /N", &took), 0x0000);
