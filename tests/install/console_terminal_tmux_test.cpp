@@ -293,12 +293,14 @@ TEST(ConsoleTerminal, ScrollingRowShowsTheGridAfterEveryStep) {
             ASSERT_EQ(mismatch, "") << c.term << " after step " << step;
             if (step == 1) first = pane.Cells();
         }
-        // Nothing above the row moved with it.
+        // Nothing above the row moved with it (row 11 counts the keys).
         const auto last = pane.Cells();
         ASSERT_GE(first.size(), 24u);
         ASSERT_GE(last.size(), 24u);
         for (int row = 1; row < demo::kStatusRow; ++row)
-            EXPECT_EQ(last[row - 1], first[row - 1]) << c.term << " row " << row;
+            if (row != 11) {
+                EXPECT_EQ(last[row - 1], first[row - 1]) << c.term << " row " << row;
+            }
         pane.Tmux("pipe-pane");
         std::ifstream file(sent, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)),
@@ -309,20 +311,176 @@ TEST(ConsoleTerminal, ScrollingRowShowsTheGridAfterEveryStep) {
     }
 }
 
+// Every key is one key word on each kind of terminal, whatever its
+// description knows: Home and End as tmux sends them, Alt with a letter, a
+// lone Esc; an unknown sequence is no key at all. The demo counts keys, so
+// a sequence that came apart into Esc and characters would show.
 TEST(ConsoleTerminal, KeysArriveAsBiosKeyWords) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Up", "4800"},    {"Down", "5000"},   {"Left", "4B00"},   {"Right", "4D00"},
-        {"PPage", "4900"}, {"NPage", "5100"},  {"Home", "4700"},   {"End", "4F00"},
-        {"IC", "5200"},    {"DC", "5300"},     {"F1", "3B00"},     {"F10", "4400"},
-        {"Enter", "1C0D"}, {"Escape", "011B"}, {"BSpace", "0E08"}, {"Tab", "0F09"},
-        {"-l ä", "2884"},  {"-l ß", "0CE1"},   {"a", "1E61"},      {"-l Z", "2C5A"},
+        {"Up", "4800"},
+        {"Down", "5000"},
+        {"Left", "4B00"},
+        {"Right", "4D00"},
+        {"PPage", "4900"},
+        {"NPage", "5100"},
+        {"Home", "4700"},
+        {"End", "4F00"},
+        {"IC", "5200"},
+        {"DC", "5300"},
+        {"F1", "3B00"},
+        {"F10", "4400"},
+        {"Enter", "1C0D"},
+        {"Escape", "011B"},
+        {"BSpace", "0E08"},
+        {"Tab", "0F09"},
+        {"-l ä", "2884"},
+        {"-l ß", "0CE1"},
+        {"a", "1E61"},
+        {"-l Z", "2C5A"},
+        {"M-r", "1300"},
+        {"M-R", "1300"},
+        {"M-1", "7800"},
+        {"Home", "4700"},
+        // An unknown sequence, then a key: only the key counts.
+        {"-H 1b 5b 39 39 7e 78", "2D78"},
+        {"-H 1b 5b 31 3b 35 48", "4700"},  // Ctrl+Home
     };
-    Pane pane(80, 25, Script("tmux-256color"));
-    ASSERT_TRUE(pane.WaitFor("Taste:"));
-    for (const auto& [keys, word] : cases) {
-        pane.Keys(keys);
-        EXPECT_TRUE(pane.WaitFor(std::string("Taste: ") + word)) << keys << ": " << pane.Row(10);
+    for (const char* term : {"tmux-256color", "xterm-256color", "screen", "linux"}) {
+        Pane pane(80, 25, Script(term));
+        ASSERT_TRUE(pane.WaitFor("Taste:")) << term;
+        int count = 0;
+        for (const auto& [keys, word] : cases) {
+            pane.Keys(keys);
+            const std::string shown = std::string("Taste: ") + word;
+            const std::string counted = "Anzahl: " + std::to_string(++count);
+            EXPECT_TRUE(pane.WaitUntil([&] {
+                return pane.Row(10).rfind(shown, 0) == 0 && pane.Row(11) == counted;
+            })) << term
+                << " " << keys << ": " << pane.Row(10) << ", " << pane.Row(11);
+        }
+        // Nothing more came in after the last one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(pane.Row(11), "Anzahl: " + std::to_string(std::size(cases))) << term;
     }
+}
+
+// Shrunk below 80 x 25 while it runs, the program shows a one-line notice
+// and holds the keys typed meanwhile; large enough again, the whole grid
+// is back and the keys arrive in order.
+TEST(ConsoleTerminal, ShrunkTerminalShowsANoticeAndKeepsTheKeys) {
+    for (const auto& [width, height] : {std::pair{79, 25}, std::pair{60, 10}}) {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        Pane pane(80, 25, Script("xterm-256color"));
+        ASSERT_TRUE(pane.WaitFor("Taste:")) << size;
+        const auto before = pane.Cells();
+        pane.Tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+        ASSERT_TRUE(pane.WaitUntil([&] {
+            const auto screen = pane.Screen();
+            return !screen.empty() && screen[0] == "Terminal zu klein: 80 x 25 nötig";
+        })) << size
+            << "\n"
+            << pane.Text();
+        pane.Keys("a b");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto screen = pane.Screen();
+        for (std::size_t row = 1; row < screen.size(); ++row)
+            EXPECT_EQ(screen[row], "") << size << " row " << row + 1;
+        pane.Tmux("resize-window -x 80 -y 25");
+        ASSERT_TRUE(pane.WaitFor("Anzahl: 2")) << size << "\n" << pane.Text();
+        EXPECT_EQ(pane.Row(10).substr(0, 11), "Taste: 3062") << size;
+        const auto after = pane.Cells();
+        ASSERT_EQ(after.size(), before.size()) << size;
+        for (std::size_t row = 0; row < after.size(); ++row) {
+            if (row == 9 || row == 10) continue;  // the key and the count
+            EXPECT_EQ(after[row] == before[row], true) << size << " row " << row + 1;
+        }
+    }
+}
+
+// A program the installer starts has the terminal for its run: the normal
+// screen in canonical mode, Ctrl-C its own; afterwards the installer's
+// screen is back as it was, nothing of the program's output on it.
+TEST(ConsoleTerminal, AStartedProgramGetsTheTerminalForItsRun) {
+    Pane pane(80, 25, [](const std::filesystem::path& dir) {
+        std::filesystem::create_directory(dir / "c");
+        std::ofstream child(dir / "c" / "CHILD.COM");
+        child << "#!/bin/sh\n"
+                 "stty -a | tr ' ;' '\\n\\n' | grep -x -- '-\\{0,1\\}icanon' > mode\n"
+                 "echo Ausgabe des Kindes\n"
+                 "read answer\n"
+                 "echo \"$answer\" > answer\n"
+                 "exit 7\n";
+        child.close();
+        std::filesystem::permissions(dir / "c" / "CHILD.COM", std::filesystem::perms::owner_all);
+        return "trap true INT\ncd " + Quote((dir / "c").string()) +
+               "\nenv -u LANG -u LC_ALL -u LC_CTYPE TERM=xterm-256color TEMPOLINO_DRIVE_C=. " +
+               DEMO_PROGRAM + "\necho \"rc=$?\"\nexec sleep 600\n";
+    });
+    ASSERT_TRUE(pane.WaitFor("Taste:"));
+    const auto before = pane.Cells();
+    const auto compare_with_before = [&](const char* when) {
+        const auto after = pane.Cells();
+        ASSERT_EQ(after.size(), before.size()) << when;
+        for (std::size_t row = 0; row < after.size(); ++row) {
+            if (row >= 9 && row <= 11) continue;  // key, count, the program's status
+            EXPECT_EQ(after[row] == before[row], true) << when << " row " << row + 1;
+        }
+        EXPECT_EQ(pane.Text().find("Ausgabe"), std::string::npos) << when;
+    };
+    // An answer and an exit code.
+    pane.Keys("p");
+    ASSERT_TRUE(pane.WaitFor("Ausgabe des Kindes")) << pane.Text();
+    EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+    pane.Keys("-l ja");
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Programm: 0007")) << pane.Text();
+    EXPECT_EQ(pane.Format("#{alternate_on}"), "1");
+    compare_with_before("after the answer");
+    std::ifstream mode(pane.Dir() / "c" / "mode"), answer(pane.Dir() / "c" / "answer");
+    std::string line;
+    EXPECT_TRUE(std::getline(mode, line) && line == "icanon") << line;
+    EXPECT_TRUE(std::getline(answer, line) && line == "ja") << line;
+    // Ctrl-C ends the program, not the installer.
+    pane.Keys("p");
+    ASSERT_TRUE(pane.WaitUntil([&] { return pane.Format("#{alternate_on}") == "0"; }));
+    ASSERT_TRUE(pane.WaitFor("Ausgabe des Kindes")) << pane.Text();
+    pane.Keys("C-c");
+    ASSERT_TRUE(pane.WaitFor("Programm: 0100")) << pane.Text();
+    compare_with_before("after Ctrl-C");
+    pane.Keys("q");
+    ASSERT_TRUE(pane.WaitFor("rc=0")) << pane.Text();
+}
+
+// CPU time of a process so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) user = std::stol(field);
+        if (index == 15) system = std::stol(field);
+    }
+    return user + system;
+}
+
+// A wait for a key or a deadline sleeps in the kernel: it ends at the key
+// or at its time, and costs no CPU meanwhile.
+TEST(ConsoleTerminal, WaitForAKeyOrATimeSleeps) {
+    Pane pane(80, 25, Script("xterm-256color"));
+    ASSERT_TRUE(pane.WaitFor("Taste:"));
+    pane.Keys("W");
+    ASSERT_TRUE(pane.WaitFor("Warten: Zeit")) << pane.Text();
+    pane.Keys("w");
+    ASSERT_TRUE(pane.WaitFor("Taste: 1177"));
+    const pid_t program = pane.Program();
+    const long before = CpuTicks(program);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(CpuTicks(program) - before, 10);  // a busy loop would take about 100
+    pane.Keys("x");
+    ASSERT_TRUE(pane.WaitFor("Warten: Taste")) << pane.Text();
+    EXPECT_TRUE(pane.WaitFor("Taste: 2D78"));  // the key is still there for the next reader
 }
 
 struct EndCase {

@@ -1,5 +1,6 @@
 #include "console/fake/fake.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +38,15 @@ void Display::Present(const Grid& grid, const CursorView& view) {
     if (keep_history) history.push_back(grid);
 }
 
+void Display::Suspend() {
+    ++suspensions;
+    suspended = true;
+}
+
+void Display::Resume() {
+    suspended = false;
+}
+
 void Keyboard::Push(std::uint16_t key, long at_ms) {
     keys_.push_back({key, at_ms});
 }
@@ -63,6 +73,16 @@ bool Keyboard::KeyWaiting() {
 
 void Keyboard::Delay(int milliseconds) {
     if (milliseconds > 0) now_ += milliseconds;
+}
+
+bool Keyboard::WaitForKey(int milliseconds) {
+    const long until = now_ + std::max(milliseconds, 0);
+    if (!keys_.empty() && keys_.front().at <= until) {
+        now_ = std::max(now_, keys_.front().at);
+        return true;
+    }
+    now_ = until;
+    return false;
 }
 
 void Process::Exit(int code, const Grid& last) {
