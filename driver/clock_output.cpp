@@ -32,14 +32,20 @@ void Split(SystemTime time, long& seconds_part, int& micro, unsigned& nano) {
     micro = static_cast<int>(rest / 1000);
 }
 
+// Attached at the first sample, so that a start that receives no time
+// leaves no segment behind.
 class SharedMemoryClock final : public ClockOutput {
   public:
-    explicit SharedMemoryClock(ShmTime* shm) : shm_(shm) {}
-    ~SharedMemoryClock() override { shmdt(shm_); }
+    explicit SharedMemoryClock(int unit) : unit_(unit) {}
+    ~SharedMemoryClock() override {
+        if (shm_) shmdt(shm_);
+    }
     SharedMemoryClock(const SharedMemoryClock&) = delete;
     SharedMemoryClock& operator=(const SharedMemoryClock&) = delete;
 
-    bool Set(PulseClock::time_point host_at, const ClockSetting& setting, std::string&) override {
+    bool Set(PulseClock::time_point host_at, const ClockSetting& setting,
+             std::string& error) override {
+        if (!shm_ && !Attach(error)) return false;
         ShmTime& shm = *shm_;
         shm.mode = 1;
         shm.valid = 0;
@@ -60,7 +66,21 @@ class SharedMemoryClock final : public ClockOutput {
     }
 
   private:
-    ShmTime* shm_;
+    bool Attach(std::string& error) {
+        // Readable and writable by the owner only, as chronyd makes units 0 and 1.
+        const int id = shmget(ShmKey(unit_), sizeof(ShmTime), IPC_CREAT | 0600);
+        void* memory = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            error = "the shared-memory reference clock " + std::to_string(unit_) +
+                    " cannot be attached: " + std::strerror(errno);
+            return false;
+        }
+        shm_ = static_cast<ShmTime*>(memory);
+        return true;
+    }
+
+    int unit_;
+    ShmTime* shm_ = nullptr;
 };
 
 class SystemClock final : public ClockOutput {
@@ -79,17 +99,9 @@ class SystemClock final : public ClockOutput {
 
 }  // namespace
 
-std::unique_ptr<ClockOutput> OpenClockOutput(const ClockOutputChoice& choice, std::string& error) {
+std::unique_ptr<ClockOutput> OpenClockOutput(const ClockOutputChoice& choice) {
     if (choice.kind == ClockOutputChoice::Kind::System) return std::make_unique<SystemClock>();
-    // Readable and writable by the owner only, as chronyd makes units 0 and 1.
-    const int id = shmget(ShmKey(choice.unit), sizeof(ShmTime), IPC_CREAT | 0600);
-    void* memory = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        error = "the shared-memory reference clock " + std::to_string(choice.unit) +
-                " cannot be attached: " + std::strerror(errno);
-        return nullptr;
-    }
-    return std::make_unique<SharedMemoryClock>(static_cast<ShmTime*>(memory));
+    return std::make_unique<SharedMemoryClock>(choice.unit);
 }
 
 }  // namespace driver

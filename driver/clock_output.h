@@ -20,8 +20,9 @@ class ClockOutput {
                      std::string& error) = 0;
 };
 
-// Nothing and the reason when the shared memory cannot be attached.
-std::unique_ptr<ClockOutput> OpenClockOutput(const ClockOutputChoice& choice, std::string& error);
+// The shared memory is attached at the first setting; a failure then
+// (no privilege, a segment of another size) is that setting's error.
+std::unique_ptr<ClockOutput> OpenClockOutput(const ClockOutputChoice& choice);
 
 // The System V key of shared-memory unit `unit`, as chronyd and ntpd use it.
 inline constexpr int ShmKey(int unit) {

@@ -34,11 +34,7 @@ int KeepTheClock(const driver::DriverCommand& command, const std::string& device
         std::fprintf(stderr, "ZTRD: %s\n", error.c_str());
         return kRefused;
     }
-    const auto output = driver::OpenClockOutput(host->clock, error);
-    if (!output) {
-        std::fprintf(stderr, "ZTRD: %s; the clock was not set\n", error.c_str());
-        return kNoAnswer;
-    }
+    const auto output = driver::OpenClockOutput(host->clock);
     std::string why;
     switch (driver::KeepClock(device, *command.settings, command.run_once, *host, *output, why)) {
         case driver::KeepResult::Set:
