@@ -115,6 +115,7 @@ Result<ExitStatus> HostRunner::Run(const ProgramCall& call) {
         defaults.sa_handler = SIG_DFL;
         sigaction(SIGINT, &defaults, nullptr);
         sigaction(SIGQUIT, &defaults, nullptr);
+        sigaction(SIGXFSZ, &defaults, nullptr);
         int failure = 0;
         if (call.directory_descriptor >= 0 && fchdir(call.directory_descriptor) != 0) {
             failure = errno;
