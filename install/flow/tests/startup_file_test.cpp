@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -239,8 +240,10 @@ TEST_F(StartupFileTest, AWriteFailingAnywhereLeavesAutoexecAsItWas) {
 }
 
 // In a child: the host ends the process at the first write beyond `limit`
-// bytes of one file.
+// bytes of one file (the DOS layer takes the limit for a full disk, so the
+// signal's default action is put back to stand for a crash).
 [[noreturn]] void write_under_size_limit(rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_DFL);
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     const rlimit size_limit{limit, limit};
