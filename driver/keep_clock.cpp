@@ -121,6 +121,12 @@ KeepResult KeepClock(const std::string& device, const ClockSettings& settings, b
     // themselves; /F is for setting it directly.
     if (host.clock.kind == ClockOutputChoice::Kind::SharedMemory) wanted.interval_seconds = 1;
     ClockChain chain(wanted, host.speed, output);
+    // A whole minute takes up to two: say what the wait is and how to end it.
+    if (run_once)
+        std::fprintf(stderr,
+                     "ZTRD: waiting for a whole DCF77 minute, at most %lld seconds "
+                     "(Ctrl-C stops)\n",
+                     static_cast<long long>(kOnceWait.count() / host.speed));
     PulseReader reader(chain, host.signal);
     const auto deadline =
         run_once ? PulseClock::now() + duration_cast<PulseClock::duration>(kOnceWait) / host.speed
