@@ -89,11 +89,12 @@ box_handle open_text_box(int column, int row, std::string_view text, std::uint8_
     return box;
 }
 
-void message_box(std::string_view text) {
+std::uint16_t message_box(std::string_view text) {
     box_handle box = open_text_box(0, 0, text, message_attribute);
     show_status("Weiter mit beliebiger Taste");
-    console::Active().GetKey();
+    const std::uint16_t key = console::Active().GetKey();
     close_box(std::move(box));
+    return key;
 }
 
 }  // namespace textui

@@ -39,7 +39,8 @@ void close_box(box_handle box);
 // drawn, when the text does not fit the work area.
 box_handle open_text_box(int column, int row, std::string_view text, std::uint8_t attribute);
 
-// A centred white-on-red text box that waits for any key.
-void message_box(std::string_view text);
+// A centred white-on-red text box that waits for any key; gives the key it
+// took.
+std::uint16_t message_box(std::string_view text);
 
 }  // namespace textui

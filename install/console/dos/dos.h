@@ -136,6 +136,12 @@ class Dos {
     Error MkDir(std::string_view path);   // 39h: AccessDenied when it exists
     Error RmDir(std::string_view path);   // 3Ah
     Error Unlink(std::string_view path);  // 41h
+    // No DOS function: puts file `from` in the place of file `to` (on the
+    // same drive) in one step, once its content is on the disk, so `to`
+    // holds its old or its new content whatever happens meanwhile. `to` may
+    // be missing; read-only or open it is refused, as DOS refuses to delete
+    // it, and a link at either name is AccessDenied.
+    Error ReplaceFile(std::string_view from, std::string_view to);
     // Normalises against the current drive and directories (no disk access).
     Result<DosPath> FullPath(std::string_view path, Wildcards wildcards = Wildcards::Refused) const;
 

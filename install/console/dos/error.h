@@ -20,6 +20,7 @@ enum class Error : std::uint8_t {
     InvalidAccessCode = 12,
     InvalidData = 13,
     InvalidDrive = 15,
+    NotSameDevice = 17,
     NoMoreFiles = 18,
     // 19 + a critical-error code: what a call gives when its handler fails it.
     WriteProtected = 19,

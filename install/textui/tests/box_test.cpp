@@ -139,7 +139,7 @@ TEST_F(BoxTest, NestedBoxesCloseToTheScreenTheyCovered) {
 
 TEST_F(BoxTest, MessageBoxWaitsForAnyKeyAndCloses) {
     pc.keyboard.Push(console::key::F5);
-    message_box("Diskette fehlt!\n\r Zweite Zeile");
+    EXPECT_EQ(message_box("Diskette fehlt!\n\r Zweite Zeile"), console::key::F5);
     // What the user saw while the key was awaited.
     const console::Grid& seen = pc.display.last;
     const box_rect box{32, 11, 50, 14};
@@ -156,7 +156,7 @@ TEST_F(BoxTest, MessageBoxWaitsForAnyKeyAndCloses) {
 
 TEST_F(BoxTest, MessageTooWideStillShowsTheStatusAndTakesTheKey) {
     pc.keyboard.Push('x');
-    message_box(std::string(77, 'w'));
+    EXPECT_EQ(message_box(std::string(77, 'w')), 'x');
     EXPECT_EQ(pc.keyboard.Left(), 0u);
     check::expect_same_outside(before, pc.display.last, {}, status_row);
     check::expect_same_outside(before, pc.console.Screen(), {}, status_row);
