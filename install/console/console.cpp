@@ -216,6 +216,12 @@ void Console::Delay(int milliseconds) {
     keyboard_.Delay(milliseconds);
 }
 
+bool Console::WaitForKey(int milliseconds) {
+    if (pending_scan_ >= 0) return true;
+    Present();
+    return keyboard_.WaitForKey(milliseconds);
+}
+
 // The BIOS teletype over the whole screen: writes keep each cell's attribute.
 void Console::Teletype(std::uint8_t ch) {
     column_ = std::clamp(column_, 1, kColumns);

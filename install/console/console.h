@@ -59,6 +59,14 @@ class Keyboard {
     // True when a key is waiting; does not take it.
     virtual bool KeyWaiting() = 0;
     virtual void Delay(int milliseconds) = 0;
+    // Waits until a key is waiting or `milliseconds` have passed, without
+    // spinning; true when a key is waiting (it is not taken). A keyboard
+    // that cannot wake early waits the whole time.
+    virtual bool WaitForKey(int milliseconds) {
+        if (KeyWaiting()) return true;
+        Delay(milliseconds);
+        return KeyWaiting();
+    }
 };
 
 class Process {
@@ -118,6 +126,9 @@ class Console {
     std::uint8_t GetCh();
     bool KeyWaiting();
     void Delay(int milliseconds);
+    // Until a key is waiting or the time has passed; true when a key is
+    // waiting (not taken).
+    bool WaitForKey(int milliseconds);
     // On the screen, standard output goes at the cursor over the whole
     // screen (as the BIOS teletype does: cell attributes stay, LF is a line
     // end, the screen scrolls); redirected, it goes to the process.

@@ -2,8 +2,6 @@
 // texts as the installer shows them. Drive C: and a drive D: without a root
 // live in a temporary folder that is removed at the end.
 
-#include <stdlib.h>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/dos/dos.h"
+#include "console/terminal/cleanup.h"
 #include "console/terminal/terminal.h"
 #include "flow/copy_file.h"
 #include "textui/box.h"
@@ -29,12 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// fatal_error leaves through exit(), so the folder goes at exit too.
+// Goes however the tour ends: fatal_error's exit(), Ctrl-C, SIGTERM, SIGHUP.
 fs::path temporary;
-void remove_temporary() {
-    std::error_code ignored;
-    if (!temporary.empty()) fs::remove_all(temporary, ignored);
-}
 
 constexpr std::int32_t kCopyLength = 2 * 1024 * 1024;
 
@@ -85,19 +80,12 @@ std::string item(std::string_view items, int n) {
 }  // namespace
 
 int main() {
-    auto opened = console::terminal::Open();
-    if (!opened.session) {
-        std::fputs(opened.error.c_str(), stderr);
-        return opened.exit_code;
-    }
-    console::Console& con = opened.session->Console();
-    console::UseConsole use_console(con);
+    console::terminal::ProgramConsole terminal;
+    console::Console& con = terminal.Console();
 
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/textui-tour-XXXXXX";
-    if (!mkdtemp(pattern.data())) textui::fatal_error(u8"... kein temporäres Verzeichnis"_cp437);
-    temporary = pattern;
-    std::atexit(remove_temporary);
+    const auto folder = console::terminal::MakeTemporaryFolder("textui-tour");
+    if (!folder) textui::fatal_error(u8"... kein temporäres Verzeichnis"_cp437);
+    temporary = folder->path();
     if (std::error_code made; !fs::create_directory(temporary / "C", made))
         textui::fatal_error(u8"... kein temporäres Verzeichnis"_cp437);
     console::dos::Machine machine;

@@ -293,12 +293,14 @@ TEST(ConsoleTerminal, ScrollingRowShowsTheGridAfterEveryStep) {
             ASSERT_EQ(mismatch, "") << c.term << " after step " << step;
             if (step == 1) first = pane.Cells();
         }
-        // Nothing above the row moved with it.
+        // Nothing above the row moved with it (row 11 counts the keys).
         const auto last = pane.Cells();
         ASSERT_GE(first.size(), 24u);
         ASSERT_GE(last.size(), 24u);
         for (int row = 1; row < demo::kStatusRow; ++row)
-            EXPECT_EQ(last[row - 1], first[row - 1]) << c.term << " row " << row;
+            if (row != 11) {
+                EXPECT_EQ(last[row - 1], first[row - 1]) << c.term << " row " << row;
+            }
         pane.Tmux("pipe-pane");
         std::ifstream file(sent, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)),
@@ -309,19 +311,89 @@ TEST(ConsoleTerminal, ScrollingRowShowsTheGridAfterEveryStep) {
     }
 }
 
+// Every key is one key word on each kind of terminal, whatever its
+// description knows: Home and End as tmux sends them, Alt with a letter, a
+// lone Esc; an unknown sequence is no key at all. The demo counts keys, so
+// a sequence that came apart into Esc and characters would show.
 TEST(ConsoleTerminal, KeysArriveAsBiosKeyWords) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Up", "4800"},    {"Down", "5000"},   {"Left", "4B00"},   {"Right", "4D00"},
-        {"PPage", "4900"}, {"NPage", "5100"},  {"Home", "4700"},   {"End", "4F00"},
-        {"IC", "5200"},    {"DC", "5300"},     {"F1", "3B00"},     {"F10", "4400"},
-        {"Enter", "1C0D"}, {"Escape", "011B"}, {"BSpace", "0E08"}, {"Tab", "0F09"},
-        {"-l ä", "2884"},  {"-l ß", "0CE1"},   {"a", "1E61"},      {"-l Z", "2C5A"},
+        {"Up", "4800"},
+        {"Down", "5000"},
+        {"Left", "4B00"},
+        {"Right", "4D00"},
+        {"PPage", "4900"},
+        {"NPage", "5100"},
+        {"Home", "4700"},
+        {"End", "4F00"},
+        {"IC", "5200"},
+        {"DC", "5300"},
+        {"F1", "3B00"},
+        {"F10", "4400"},
+        {"Enter", "1C0D"},
+        {"Escape", "011B"},
+        {"BSpace", "0E08"},
+        {"Tab", "0F09"},
+        {"-l ä", "2884"},
+        {"-l ß", "0CE1"},
+        {"a", "1E61"},
+        {"-l Z", "2C5A"},
+        {"M-r", "1300"},
+        {"M-R", "1300"},
+        {"M-1", "7800"},
+        {"Home", "4700"},
+        // An unknown sequence, then a key: only the key counts.
+        {"-H 1b 5b 39 39 7e 78", "2D78"},
+        {"-H 1b 5b 31 3b 35 48", "4700"},  // Ctrl+Home
     };
-    Pane pane(80, 25, Script("tmux-256color"));
-    ASSERT_TRUE(pane.WaitFor("Taste:"));
-    for (const auto& [keys, word] : cases) {
-        pane.Keys(keys);
-        EXPECT_TRUE(pane.WaitFor(std::string("Taste: ") + word)) << keys << ": " << pane.Row(10);
+    for (const char* term : {"tmux-256color", "xterm-256color", "screen", "linux"}) {
+        Pane pane(80, 25, Script(term));
+        ASSERT_TRUE(pane.WaitFor("Taste:")) << term;
+        int count = 0;
+        for (const auto& [keys, word] : cases) {
+            pane.Keys(keys);
+            const std::string shown = std::string("Taste: ") + word;
+            const std::string counted = "Anzahl: " + std::to_string(++count);
+            EXPECT_TRUE(pane.WaitUntil([&] {
+                return pane.Row(10).rfind(shown, 0) == 0 && pane.Row(11) == counted;
+            })) << term
+                << " " << keys << ": " << pane.Row(10) << ", " << pane.Row(11);
+        }
+        // Nothing more came in after the last one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(pane.Row(11), "Anzahl: " + std::to_string(std::size(cases))) << term;
+    }
+}
+
+// Shrunk below 80 x 25 while it runs, the program shows a one-line notice
+// and holds the keys typed meanwhile; large enough again, the whole grid
+// is back and the keys arrive in order.
+TEST(ConsoleTerminal, ShrunkTerminalShowsANoticeAndKeepsTheKeys) {
+    for (const auto& [width, height] : {std::pair{79, 25}, std::pair{60, 10}}) {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        Pane pane(80, 25, Script("xterm-256color"));
+        ASSERT_TRUE(pane.WaitFor("Taste:")) << size;
+        const auto before = pane.Cells();
+        pane.Tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+        ASSERT_TRUE(pane.WaitUntil([&] {
+            const auto screen = pane.Screen();
+            return !screen.empty() && screen[0] == "Terminal zu klein: 80 x 25 nötig";
+        })) << size
+            << "\n"
+            << pane.Text();
+        pane.Keys("a b");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto screen = pane.Screen();
+        for (std::size_t row = 1; row < screen.size(); ++row)
+            EXPECT_EQ(screen[row], "") << size << " row " << row + 1;
+        pane.Tmux("resize-window -x 80 -y 25");
+        ASSERT_TRUE(pane.WaitFor("Anzahl: 2")) << size << "\n" << pane.Text();
+        EXPECT_EQ(pane.Row(10).substr(0, 11), "Taste: 3062") << size;
+        const auto after = pane.Cells();
+        ASSERT_EQ(after.size(), before.size()) << size;
+        for (std::size_t row = 0; row < after.size(); ++row) {
+            if (row == 9 || row == 10) continue;  // the key and the count
+            EXPECT_EQ(after[row] == before[row], true) << size << " row " << row + 1;
+        }
     }
 }
 

@@ -3,8 +3,10 @@
 // pane back.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,14 +20,17 @@ namespace {
 // and whether the terminal is canonical again.
 class TourPane : public tmux::Pane {
   public:
-    TourPane() : tmux::Pane(80, 25, &Script) {}
+    explicit TourPane(const std::string& term = "tmux-256color")
+        : tmux::Pane(80, 25,
+                     [&term](const std::filesystem::path& dir) { return Script(dir, term); }) {}
     std::filesystem::path Tmp() const { return Dir() / "tmp"; }
 
   private:
-    static std::string Script(const std::filesystem::path& dir) {
+    static std::string Script(const std::filesystem::path& dir, const std::string& term) {
         std::filesystem::create_directory(dir / "tmp");
-        return "env -u LANG -u LC_ALL -u LC_CTYPE TERM=tmux-256color TMPDIR=" +
-               (dir / "tmp").string() + " " + TOUR_PROGRAM +
+        // The shell outlives a Ctrl-C meant for the tour.
+        return "trap true INT\nenv -u LANG -u LC_ALL -u LC_CTYPE TERM=" + term +
+               " TMPDIR=" + (dir / "tmp").string() + " " + TOUR_PROGRAM +
                "\necho \"rc=$? $(stty -a | tr ' ;' '\\n\\n' | grep -x -- "
                "'-\\{0,1\\}icanon')\"\nexec sleep 600\n";
     }
@@ -38,20 +43,21 @@ std::string Repeat(const std::string& glyph, int n) {
 }
 
 // Answers every element up to the device-error box: each screen is waited
-// for by a text of its own (none: at once), then answered.
+// for by a text of its own (none: at once), then answered. Alt+R in a menu
+// and Home and End in the path field are no answer and type nothing.
 void AnswerUpToTheDeviceError(const TourPane& pane) {
     const std::pair<const char*, const char*> steps[] = {
         {"Funkuhr", "Enter"},  // stops the scrolling status row
         {"Installationsdiskette", "Enter"},
         {"Demonstrationsprogramme", "Right Enter"},
         {"seriellen Schnittstelle", "Up Enter"},
-        {"Standardinstallation", "Down Enter"},
+        {"Standardinstallation", "M-r Down Enter"},
         {"Aachen", "Down Down Enter"},
         {"Ziellaufwerk", "-l TEMPOLI"},
         {"TEMPOLI", "Enter"},
         {"mit Laufwerk an", "Enter"},
         {nullptr, "-l 'd:\\tempoli'"},
-        {"d:\\tempoli", "Enter"},
+        {"d:\\tempoli", "Home End Enter"},
     };
     for (const auto& [screen, keys] : steps) {
         if (screen != nullptr) {
@@ -81,17 +87,22 @@ TEST(TextuiTour, FirstScreenIsTheTitleOverTheShade) {
 TEST(TextuiTour, EveryElementAnsweredEndsCleanly) {
     struct Case {
         const char* name;
+        const char* term;
         const char* keys;    // at the device-error box, and after it
         const char* result;  // the shell's line after the program
         const char* last;    // what the screen shows above it
     };
+    // Only Esc is the fatal end; Alt+R and Home are other keys: retry.
     const Case cases[] = {
-        {"retry", "Enter", "rc=0 icanon", nullptr},
-        {"Esc", "Escape", "rc=3 icanon", "FEHLER..."},
+        {"retry", "tmux-256color", "Enter", "rc=0 icanon", nullptr},
+        {"Esc", "tmux-256color", "Escape", "rc=3 icanon", "FEHLER..."},
+        {"Alt+R on xterm", "xterm-256color", "M-r", "rc=0 icanon", nullptr},
+        {"Home on screen", "screen", "Home", "rc=0 icanon", nullptr},
+        {"End on linux", "linux", "End", "rc=0 icanon", nullptr},
     };
     for (const auto& c : cases) {
-        TourPane pane;
-        ASSERT_NO_FATAL_FAILURE(AnswerUpToTheDeviceError(pane));
+        TourPane pane(c.term);
+        ASSERT_NO_FATAL_FAILURE(AnswerUpToTheDeviceError(pane)) << c.name;
         pane.Keys(c.keys);
         if (c.last == nullptr) {
             // The retry found the drive ready; the answers come back.
@@ -113,6 +124,33 @@ TEST(TextuiTour, EveryElementAnsweredEndsCleanly) {
             EXPECT_EQ(screen.front(), c.last) << c.name;
         }
         // The temporary drives are gone, after a fatal error as well.
+        EXPECT_TRUE(std::filesystem::is_empty(pane.Tmp())) << c.name;
+    }
+}
+
+// Killed at the device-error box, when the temporary drives hold the
+// driver and its copy, the tour leaves nothing behind.
+TEST(TextuiTour, KilledBySignalLeavesNothingBehind) {
+    struct Case {
+        const char* name;
+        std::function<void(const TourPane&)> end;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", [](const TourPane& p) { p.Keys("C-c"); }, "rc=130 icanon"},
+        {"SIGTERM", [](const TourPane& p) { kill(p.Program(), SIGTERM); }, "rc=143 icanon"},
+        {"SIGHUP", [](const TourPane& p) { kill(p.Program(), SIGHUP); }, "rc=129 icanon"},
+    };
+    for (const auto& c : cases) {
+        TourPane pane;
+        ASSERT_NO_FATAL_FAILURE(AnswerUpToTheDeviceError(pane)) << c.name;
+        ASSERT_FALSE(std::filesystem::is_empty(pane.Tmp())) << c.name;
+        c.end(pane);
+        ASSERT_TRUE(pane.WaitFor("rc=")) << c.name << "\n" << pane.Text();
+        auto screen = pane.Screen();
+        while (!screen.empty() && screen.back().empty()) screen.pop_back();
+        ASSERT_FALSE(screen.empty()) << c.name;
+        EXPECT_EQ(screen.back(), c.result) << c.name;
         EXPECT_TRUE(std::filesystem::is_empty(pane.Tmp())) << c.name;
     }
 }

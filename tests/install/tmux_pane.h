@@ -60,7 +60,14 @@ class Pane {
         : Pane(width, height, [&script](const std::filesystem::path&) { return script; }) {}
     ~Pane() {
         Tmux("kill-server");
-        std::filesystem::remove_all(dir_);
+        // The program, hung up, may be removing its own files in there at
+        // the same time: a failed round is tried again.
+        for (int round = 0; round < 5; ++round) {
+            std::error_code failed;
+            std::filesystem::remove_all(dir_, failed);
+            if (!failed) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     Pane(const Pane&) = delete;
     Pane& operator=(const Pane&) = delete;
@@ -94,15 +101,22 @@ class Pane {
         children >> pid;
         return pid;
     }
-    // Waits (sleeping between looks) until some row contains `text`.
-    bool WaitFor(const std::string& text) const {
+    // Waits (sleeping between looks) until `done` holds.
+    bool WaitUntil(const std::function<bool()>& done) const {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
-            for (const auto& line : Screen())
-                if (line.find(text) != std::string::npos) return true;
+            if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         return false;
+    }
+    // Waits until some row contains `text`.
+    bool WaitFor(const std::string& text) const {
+        return WaitUntil([&] {
+            for (const auto& line : Screen())
+                if (line.find(text) != std::string::npos) return true;
+            return false;
+        });
     }
     std::filesystem::path Dir() const { return dir_; }
 

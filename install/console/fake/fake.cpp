@@ -1,5 +1,6 @@
 #include "console/fake/fake.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,6 +64,16 @@ bool Keyboard::KeyWaiting() {
 
 void Keyboard::Delay(int milliseconds) {
     if (milliseconds > 0) now_ += milliseconds;
+}
+
+bool Keyboard::WaitForKey(int milliseconds) {
+    const long until = now_ + std::max(milliseconds, 0);
+    if (!keys_.empty() && keys_.front().at <= until) {
+        now_ = std::max(now_, keys_.front().at);
+        return true;
+    }
+    now_ = until;
+    return false;
 }
 
 void Process::Exit(int code, const Grid& last) {

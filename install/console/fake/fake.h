@@ -11,7 +11,8 @@
 //   EXPECT_EQ(pc.Row(13), " Verbindung ...");
 //   EXPECT_EQ(pc.waits.at(0).screen, ...);  // what the user saw at a wait
 //
-// Delay does not sleep: it advances the keyboard's clock (Elapsed()). A
+// Delay does not sleep: it advances the keyboard's clock (Elapsed()), and
+// WaitForKey advances it to the next key's time or by its whole wait. A
 // WaitKey with no key scripted is a broken test: it says so on stderr and
 // aborts (pc.display.last holds the screen it waited on). Exit writes the
 // screen's rows (UTF-8, trailing blanks cut), a line "--- stdout ---" and
@@ -59,6 +60,8 @@ class Keyboard final : public console::Keyboard {
     std::uint16_t WaitKey() override;
     bool KeyWaiting() override;
     void Delay(int milliseconds) override;
+    // On the virtual clock: up to the next scripted key if it comes in time.
+    bool WaitForKey(int milliseconds) override;
 
     long Elapsed() const { return now_; }  // total waiting, in ms
     std::size_t Left() const { return keys_.size(); }

@@ -1,5 +1,6 @@
 // A small screen on the real terminal, for the whole-program test: frames,
-// shade, arrows and colours; every key's word is shown. "h" hides the
+// shade, arrows and colours; every key's word is shown, with the number of
+// keys so far. "h" hides the
 // cursor, "s" makes it a block, "b" rings, "r" scrolls the status row one
 // step, "f" ends as a fatal error does, "q" ends normally.
 
@@ -61,8 +62,10 @@ int main() {
     for (int column = 1; column <= 80; ++column) put_cell(column, status[column - 1]);
     con.SetCursorType(console::CursorShape::Normal);
 
-    for (;;) {
+    for (int count = 1;; ++count) {
         const std::uint16_t key = con.GetKey();
+        con.GotoXY(1, 11);
+        con.CPrintf("Anzahl: %d", count);
         con.GotoXY(8, 10);
         con.CPrintf("%04X", key);
         switch (console::key::Char(key)) {

@@ -3,25 +3,23 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <deque>
-#include <functional>
 
 #include "console/cp437.h"
+#include "console/terminal/attribute_look.h"
+#include "console/terminal/exit_signals.h"
+#include "console/terminal/input.h"
+#include "console/terminal/key_decoder.h"
 #include "console/terminal/keymap.h"
-#include "console/terminal/row_shift.h"
+#include "console/terminal/presenter.h"
 
 namespace console::terminal {
 
@@ -37,294 +35,31 @@ bool EnsureUtf8Locale() {
     return false;
 }
 
-// What a signal handler needs to put the terminal back: only
-// async-signal-safe calls on data prepared beforehand.
-struct SignalRestore {
-    volatile sig_atomic_t armed = 0;
-    int out_fd = -1, in_fd = -1;
-    char sequence[512] = {};
-    std::size_t length = 0;
-    termios saved{};
-    bool have_termios = false;
-} restore;
-
-extern "C" void OnSignal(int sig) {
-    if (restore.armed) {
-        ssize_t ignored = write(restore.out_fd, restore.sequence, restore.length);
-        (void)ignored;
-        if (restore.have_termios) tcsetattr(restore.in_fd, TCSANOW, &restore.saved);
+// The escape sequences that the terminal description names for the keys
+// we know; the decoder takes them before the common ones.
+KeyDecoder::Table TerminalKeys() {
+    KeyDecoder::Table table;
+    for (int code = KEY_MIN; code <= KEY_MAX; ++code) {
+        const auto word = FromCursesKey(code);
+        if (!word) continue;
+        for (int n = 0;; ++n) {
+            char* sequence = keybound(code, n);
+            if (!sequence) break;
+            if (sequence[0] == '\x1b') table.emplace_back(sequence, *word);
+            std::free(sequence);
+        }
     }
-    // As DOS's break handler: Ctrl-C ends the program at once.
-    if (sig == SIGINT) _exit(130);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    return table;
 }
 
-// SIGQUIT too: Ctrl-\ is no key the installer knows, but it must not leave
-// the terminal raw.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void AppendCapability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
-    const std::size_t length = std::strlen(value);
-    if (restore.length + length >= sizeof restore.sequence) return;
-    std::memcpy(restore.sequence + restore.length, value, length);
-    restore.length += length;
+// The terminal's reset sequences, for the signal handler.
+std::string ResetSequence() {
+    std::string reset;
+    for (const char* name : {"sgr0", "cnorm", "Se", "rmkx", "rmcup"})
+        if (const char* value = tigetstr(name); value && value != reinterpret_cast<char*>(-1))
+            reset += value;
+    return reset;
 }
-
-// The DOS colour numbers in curses' order (blue and red, cyan and brown swap).
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-enum class Colours { None, Eight, Sixteen };
-
-// Light grey on black (the DOS default) is pair 0.
-constexpr short EightColourPair(int fg, int bg) {
-    return static_cast<short>(bg * 8 + (fg ^ 7));
-}
-
-// A stand-in from the terminal's line-drawing set where there is no UTF-8.
-chtype Fallback(std::uint8_t ch) {
-    if (ch >= 0x20 && ch < 0x7F) return ch;
-    auto in = [ch](const char* codes) { return std::strchr(codes, static_cast<char>(ch)) && ch; };
-    if (in("\xB3\xBA")) return ACS_VLINE;
-    if (in("\xC4\xCD")) return ACS_HLINE;
-    if (in("\xDA\xC9\xD5\xD6")) return ACS_ULCORNER;
-    if (in("\xBF\xBB\xB7\xB8")) return ACS_URCORNER;
-    if (in("\xC0\xC8\xD3\xD4")) return ACS_LLCORNER;
-    if (in("\xD9\xBC\xBD\xBE")) return ACS_LRCORNER;
-    if (in("\xC3\xCC\xC6\xC7")) return ACS_LTEE;
-    if (in("\xB4\xB9\xB5\xB6")) return ACS_RTEE;
-    if (in("\xC2\xCB\xD1\xD2")) return ACS_TTEE;
-    if (in("\xC1\xCA\xCF\xD0")) return ACS_BTEE;
-    if (in("\xC5\xCE\xD7\xD8")) return ACS_PLUS;
-    if (in("\xB0\xB1\xB2")) return ACS_CKBOARD;
-    if (in("\xDB\xDC\xDD\xDE\xDF")) return ACS_BLOCK;
-    switch (ch) {
-        case 0x00:
-        case 0xFF:
-            return ' ';
-        case 0x18:
-            return ACS_UARROW;
-        case 0x19:
-            return ACS_DARROW;
-        case 0x1A:
-            return ACS_RARROW;
-        case 0x1B:
-            return ACS_LARROW;
-        case 0xF8:
-            return ACS_DEGREE;
-        case 0xF1:
-            return ACS_PLMINUS;
-        case 0xE1:
-            return 's';
-        default:
-            break;
-    }
-    static constexpr char kLatin[] = "CueaaaaceeeiiiAAEaAooouuyOU";
-    if (ch >= 0x80 && ch < 0x80 + sizeof kLatin - 1) return static_cast<chtype>(kLatin[ch - 0x80]);
-    return '?';
-}
-
-class Presenter final : public Display {
-  public:
-    Presenter(FILE* out, bool utf8, Colours colours) : out_(out), utf8_(utf8), colours_(colours) {
-        solid_cursor_ = tigetstr("Ss");
-        if (solid_cursor_ == reinterpret_cast<char*>(-1)) solid_cursor_ = nullptr;
-        idcok(stdscr, TRUE);
-        can_delete_ = has_ic();
-        erases_in_colour_ = tigetflag("bce") > 0;
-    }
-
-    void Present(const Grid& grid, const CursorView& cursor) override {
-        if (valid_ && StageShifts(grid)) Update(cursor);
-        for (int row = 0; row < kRows; ++row)
-            for (int column = 0; column < kColumns; ++column)
-                if (!valid_ || grid[row][column] != shown_[row][column])
-                    Put(row, column, grid[row][column]);
-        shown_ = grid;
-        valid_ = true;
-        Update(cursor);
-        Shape(cursor.shape);
-    }
-
-    void Bell() override { beep(); }
-
-    // After a resize the terminal's picture is lost: draw everything again.
-    void Repaint() {
-        if (!valid_) return;
-        valid_ = false;
-        clearok(curscr, TRUE);
-        Present(shown_, {getcurx(stdscr) + 1, getcury(stdscr) + 1, shape_});
-    }
-
-  private:
-    void Update(const CursorView& cursor) {
-        if (cursor.row >= 1 && cursor.row <= kRows && cursor.column >= 1 &&
-            cursor.column <= kColumns)
-            wmove(stdscr, cursor.row - 1, cursor.column - 1);
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
-
-    // curses compares cells by content, so a row moved one column looks new
-    // from the first moved cell on; it deletes characters only where the
-    // row's end lines up with the old one. So such a row is presented first
-    // with its moved cells closed up over the old row's last cell, which
-    // curses sends as a deletion; the new cell and the tail follow in the
-    // real presentation. curses keeps its picture of the screen right
-    // whatever it sends. It erases only with a blank the terminal can fill
-    // in that colour, so rows ending otherwise are not staged.
-    bool StageShifts(const Grid& grid) {
-        if (!can_delete_) return false;
-        bool staged = false;
-        for (int row = 0; row < kRows; ++row) {
-            Row& shown = shown_[row];
-            if (!ErasableBlank(shown[kColumns - 1])) continue;
-            const auto shift = FindLeftShift(shown, grid[row]);
-            if (!shift) continue;
-            for (int column = shift->first; column < kColumns - 1; ++column) {
-                shown[column] = shown[column + 1];
-                Put(row, column, shown[column]);
-            }
-            staged = true;
-        }
-        return staged;
-    }
-
-    struct Look {
-        attr_t attrs = A_NORMAL;
-        short pair = 0;
-    };
-
-    Look LookOf(std::uint8_t attr) const {
-        Look look;
-        attr_t& attrs = look.attrs;
-        short& pair = look.pair;
-        const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-        if (attr & 0x80) attrs |= A_BLINK;
-        switch (colours_) {
-            case Colours::Sixteen:
-                pair = static_cast<short>(1 + bg * 16 + fg);
-                break;
-            case Colours::Eight:
-                pair = EightColourPair(fg & 7, bg);
-                if (fg & 8) attrs |= A_BOLD;
-                break;
-            case Colours::None:
-                // As a monochrome adapter shows them: only a light grey
-                // background is reverse video, so a highlighted item still
-                // stands out from the blue-backed items around it.
-                if (bg == 7) attrs |= A_REVERSE;
-                if (fg & 8) attrs |= A_BOLD;
-                break;
-        }
-        return look;
-    }
-
-    // What curses may clear a row's end with: a space whose attributes do
-    // not show on a blank, and a colour only where erasing takes it.
-    bool ErasableBlank(Cell cell) const {
-        const bool space = utf8_ ? cp437::Glyph(cell.ch) == U' ' : Fallback(cell.ch) == ' ';
-        const Look look = LookOf(cell.attr);
-        return space && !(look.attrs & A_REVERSE) &&
-               (colours_ == Colours::None || erases_in_colour_);
-    }
-
-    void Put(int row, int column, Cell cell) {
-        const auto [attrs, pair] = LookOf(cell.attr);
-        if (utf8_) {
-            const wchar_t text[2] = {static_cast<wchar_t>(cp437::Glyph(cell.ch)), 0};
-            cchar_t wide;
-            setcchar(&wide, text, attrs, pair, nullptr);
-            mvwadd_wch(stdscr, row, column, &wide);
-        } else {
-            mvwaddch(stdscr, row, column, Fallback(cell.ch) | attrs | COLOR_PAIR(pair));
-        }
-    }
-
-    void Shape(CursorShape shape) {
-        if (shape == shape_ && shape_known_) return;
-        shape_ = shape;
-        shape_known_ = true;
-        curs_set(shape == CursorShape::Hidden ? 0 : shape == CursorShape::Solid ? 2 : 1);
-        // Where the terminal can set its cursor's style, block versus underline.
-        if (solid_cursor_ && shape != CursorShape::Hidden) {
-            std::fputs(tiparm(solid_cursor_, shape == CursorShape::Solid ? 2 : 4), out_);
-            std::fflush(out_);
-        }
-    }
-
-    FILE* out_;
-    bool utf8_;
-    Colours colours_;
-    char* solid_cursor_ = nullptr;
-    bool can_delete_ = false;
-    bool erases_in_colour_ = false;
-    Grid shown_{};
-    bool valid_ = false;
-    CursorShape shape_ = CursorShape::Normal;
-    bool shape_known_ = false;
-};
-
-class Input final : public Keyboard {
-  public:
-    Input(int fd, std::function<void()> on_resize, std::function<void()> on_hangup)
-        : fd_(fd), on_resize_(std::move(on_resize)), on_hangup_(std::move(on_hangup)) {}
-
-    std::uint16_t WaitKey() override {
-        while (pending_.empty()) Read(true);
-        const std::uint16_t key = pending_.front();
-        pending_.pop_front();
-        return key;
-    }
-
-    bool KeyWaiting() override {
-        if (pending_.empty()) Read(false);
-        return !pending_.empty();
-    }
-
-    void Delay(int milliseconds) override {
-        if (milliseconds <= 0) return;
-        timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-        while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-        }
-    }
-
-  private:
-    // Takes what the terminal has sent; a blocking read waits in the kernel.
-    void Read(bool block) {
-        wtimeout(stdscr, block ? -1 : 0);
-        int failures = 0;
-        for (;;) {
-            wint_t c = 0;
-            const int kind = wget_wch(stdscr, &c);
-            if (kind == ERR) {
-                if (!block || !pending_.empty()) return;
-                // Interrupted, or the terminal is gone (readable but nothing to read).
-                pollfd p{fd_, POLLIN, 0};
-                const int ready = poll(&p, 1, -1);
-                if (ready < 0 && errno == EINTR) continue;
-                if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) || ready < 0 || ++failures > 3)
-                    on_hangup_();
-                continue;
-            }
-            failures = 0;
-            if (kind == KEY_CODE_YES && c == KEY_RESIZE) {
-                on_resize_();
-            } else if (auto word = kind == KEY_CODE_YES ? FromCursesKey(static_cast<int>(c))
-                                                        : FromCharacter(static_cast<char32_t>(c))) {
-                pending_.push_back(*word);
-                wtimeout(stdscr, 0);  // take what else has come, without waiting
-            }
-        }
-    }
-
-    int fd_;
-    std::function<void()> on_resize_, on_hangup_;
-    std::deque<std::uint16_t> pending_;
-};
 
 class SessionImpl;
 
@@ -358,7 +93,7 @@ class SessionImpl final : public Session {
           signals_(signals),
           presenter_(out, utf8, colours),
           input_(
-              fileno(in), [this] { presenter_.Repaint(); },
+              fileno(in), KeyDecoder(utf8, TerminalKeys()), [this] { Resized(); },
               [this] {
                   // The terminal has gone; nobody can answer any more.
                   Restore();
@@ -376,6 +111,14 @@ class SessionImpl final : public Session {
 
     console::Console& Console() override { return console_; }
 
+    void Resized() {
+        winsize size{};
+        if (ioctl(fileno(out_), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return;
+        resizeterm(size.ws_row, size.ws_col);
+        presenter_.Resized(size.ws_col, size.ws_row);
+        input_.Hold(presenter_.TooSmall());
+    }
+
     void Restore() {
         if (restored_) return;
         restored_ = true;
@@ -384,27 +127,11 @@ class SessionImpl final : public Session {
         if (const char* reset = tigetstr("Se"); reset && reset != reinterpret_cast<char*>(-1))
             std::fputs(reset, out_);
         std::fflush(out_);
-        if (signals_) {
-            restore.armed = 0;
-            for (std::size_t i = 0; i < std::size(kSignals); ++i)
-                sigaction(kSignals[i], &previous_[i], nullptr);
-        }
+        if (signals_) DisarmTerminalRestore();
     }
 
     void ArmSignals(int in_fd, int out_fd, const termios* saved) {
-        if (!signals_) return;
-        restore.out_fd = out_fd;
-        restore.in_fd = in_fd;
-        restore.length = 0;
-        for (const char* cap : {"sgr0", "cnorm", "Se", "rmkx", "rmcup"}) AppendCapability(cap);
-        restore.have_termios = saved != nullptr;
-        if (saved) restore.saved = *saved;
-        struct sigaction action {};
-        action.sa_handler = OnSignal;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &action, &previous_[i]);
-        restore.armed = 1;
+        if (signals_) ArmTerminalRestore(in_fd, out_fd, ResetSequence().c_str(), saved);
     }
 
     // The last screen, written again to the normal screen after the
@@ -442,7 +169,6 @@ class SessionImpl final : public Session {
     bool utf8_;
     bool signals_;
     bool restored_ = false;
-    struct sigaction previous_[std::size(kSignals)]{};
     Presenter presenter_;
     Input input_;
     HostProcess process_;
@@ -494,24 +220,27 @@ Opened Open(const Options& options) {
     termios saved{};
     const bool have_termios = tcgetattr(fileno(in), &saved) == 0;
 
-    set_escdelay(25);
-    SCREEN* screen = newterm(nullptr, out, in);
-    if (!screen) {
+    // Our handlers come first, so that curses, finding them, sets up none
+    // of its own for these signals (they would end the program their way).
+    if (options.handle_signals)
+        ArmTerminalRestore(fileno(in), fileno(out), "", have_termios ? &saved : nullptr);
+    auto refuse = [&](std::string message) {
+        if (options.handle_signals) DisarmTerminalRestore();
         close_streams();
-        return Failure("Terminaltyp unbekannt (TERM)");
-    }
+        return Failure(std::move(message));
+    };
+    SCREEN* screen = newterm(nullptr, out, in);
+    if (!screen) return refuse("Terminaltyp unbekannt (TERM)");
     set_term(screen);
     if (LINES < kRows || COLS < kColumns) {
         endwin();
         delscreen(screen);
-        close_streams();
-        return Failure("Das Terminal ist zu klein (" + std::to_string(COLS) + " x " +
-                       std::to_string(LINES) + "), nötig sind mindestens 80 x 25 Zeichen.");
+        return refuse("Das Terminal ist zu klein (" + std::to_string(COLS) + " x " +
+                      std::to_string(LINES) + "), nötig sind mindestens 80 x 25 Zeichen.");
     }
     cbreak();  // Ctrl-C stays a signal
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     intrflush(stdscr, FALSE);
@@ -520,20 +249,12 @@ Opened Open(const Options& options) {
     if (has_colors() && start_color() == OK) {
         if (COLORS >= 16 && COLOR_PAIRS >= 129) {
             colours = Colours::Sixteen;
-            for (int bg = 0; bg < 8; ++bg)
-                for (int fg = 0; fg < 16; ++fg)
-                    init_pair(static_cast<short>(1 + bg * 16 + fg),
-                              static_cast<short>(kCursesColour[fg & 7] + (fg & 8)),
-                              kCursesColour[bg]);
         } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-            // 64 pairs leave no spare: pair 0 is made light grey on black.
             colours = Colours::Eight;
             assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-            for (int bg = 0; bg < 8; ++bg)
-                for (int fg = 0; fg < 8; ++fg)
-                    if (const short pair = EightColourPair(fg, bg); pair != 0)
-                        init_pair(pair, kCursesColour[fg], kCursesColour[bg]);
         }
+        for (const ColourPair& pair : PairsFor(colours))
+            init_pair(pair.number, pair.foreground, pair.background);
     }
 
     const bool stdout_is_screen = options.output_fd < 0 && out == stdout;
@@ -541,6 +262,16 @@ Opened Open(const Options& options) {
                                                  options.handle_signals);
     session->ArmSignals(fileno(in), fileno(out), have_termios ? &saved : nullptr);
     return Opened{std::move(session), 0, {}};
+}
+
+ProgramConsole::ProgramConsole(const Options& options) {
+    Opened opened = Open(options);
+    if (!opened.session) {
+        std::fputs(opened.error.c_str(), stderr);
+        std::exit(opened.exit_code);
+    }
+    session_ = std::move(opened.session);
+    use_.emplace(session_->Console());
 }
 
 }  // namespace console::terminal

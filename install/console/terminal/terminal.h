@@ -3,15 +3,15 @@
 // up and returns a session whose console the program draws on; the session
 // puts the terminal back when it ends, when the program exits through the
 // console, and on Ctrl-C (exit 130 at once), SIGTERM, SIGHUP and SIGQUIT.
+// A program's main takes it in one line:
 //
-//   auto opened = console::terminal::Open();
-//   if (!opened.session) {
-//       std::fputs(opened.error.c_str(), stderr);
-//       return opened.exit_code;  // 3: no terminal, or smaller than 80 x 25
+//   int main() {
+//       console::terminal::ProgramConsole terminal;  // or ends the program
+//       ... console::Active() is the terminal ...
 //   }
-//   console::UseConsole use(opened.session->Console());
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -41,5 +41,21 @@ struct Opened {
 };
 
 Opened Open(const Options& options = {});
+
+// The terminal as the active console of a program's main. When it cannot be
+// opened, the reason goes to standard error and the program ends with its
+// exit code (3: no terminal, an unknown TERM, smaller than 80 x 25).
+class ProgramConsole {
+  public:
+    explicit ProgramConsole(const Options& options = {});
+    ProgramConsole(const ProgramConsole&) = delete;
+    ProgramConsole& operator=(const ProgramConsole&) = delete;
+
+    console::Console& Console() { return session_->Console(); }
+
+  private:
+    std::unique_ptr<Session> session_;
+    std::optional<UseConsole> use_;
+};
 
 }  // namespace console::terminal

@@ -1,0 +1,164 @@
+#include "console/terminal/presenter.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include "console/cp437.h"
+#include "console/terminal/glyph_fallback.h"
+#include "console/terminal/row_shift.h"
+
+namespace console::terminal {
+
+namespace {
+
+struct CursesLook {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+};
+
+CursesLook CursesLookOf(std::uint8_t attribute, Colours colours) {
+    const Look look = LookOf(attribute, colours);
+    CursesLook out;
+    if (look.bold) out.attrs |= A_BOLD;
+    if (look.blink) out.attrs |= A_BLINK;
+    if (look.reverse) out.attrs |= A_REVERSE;
+    out.pair = PairOf(look, colours);
+    return out;
+}
+
+chtype CursesFallback(std::uint8_t ch) {
+    const StandIn stand_in = FallbackOf(ch);
+    const auto letter = static_cast<unsigned char>(stand_in.ch);
+    return stand_in.line_drawing ? NCURSES_ACS(letter) : letter;
+}
+
+}  // namespace
+
+Presenter::Presenter(FILE* out, bool utf8, Colours colours)
+    : out_(out), utf8_(utf8), colours_(colours) {
+    solid_cursor_ = tigetstr("Ss");
+    if (solid_cursor_ == reinterpret_cast<char*>(-1)) solid_cursor_ = nullptr;
+    idcok(stdscr, TRUE);
+    can_delete_ = has_ic();
+    erases_in_colour_ = tigetflag("bce") > 0;
+}
+
+void Presenter::Present(const Grid& grid, const CursorView& cursor) {
+    latest_ = grid;
+    latest_cursor_ = cursor;
+    presented_ = true;
+    if (!too_small_) Draw(grid, cursor);
+}
+
+void Presenter::Draw(const Grid& grid, const CursorView& cursor) {
+    if (valid_ && StageShifts(grid)) Update(cursor);
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            if (!valid_ || grid[row][column] != shown_[row][column])
+                Put(row, column, grid[row][column]);
+    shown_ = grid;
+    valid_ = true;
+    Update(cursor);
+    Shape(cursor.shape);
+}
+
+void Presenter::Bell() {
+    beep();
+}
+
+void Presenter::Resized(int width, int height) {
+    too_small_ = width < kColumns || height < kRows;
+    if (too_small_)
+        ShowTooSmall(width);
+    else
+        Repaint();
+}
+
+// The terminal's picture is lost (resized, or written by someone else):
+// everything is drawn again.
+void Presenter::Repaint() {
+    valid_ = false;
+    if (!presented_) return;
+    clearok(curscr, TRUE);
+    Draw(latest_, latest_cursor_);
+}
+
+void Presenter::ShowTooSmall(int width) {
+    valid_ = false;
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    if (utf8_)
+        mvwaddnwstr(stdscr, 0, 0, L"Terminal zu klein: 80 x 25 n\u00f6tig", width);
+    else
+        mvwaddnstr(stdscr, 0, 0, "Terminal zu klein: 80 x 25 noetig", width);
+    curs_set(0);
+    shape_known_ = false;  // the grid's cursor comes back with it
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void Presenter::Update(const CursorView& cursor) {
+    if (cursor.row >= 1 && cursor.row <= kRows && cursor.column >= 1 && cursor.column <= kColumns)
+        wmove(stdscr, cursor.row - 1, cursor.column - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+// curses compares cells by content, so a row moved one column looks new
+// from the first moved cell on; it deletes characters only where the
+// row's end lines up with the old one. So such a row is presented first
+// with its moved cells closed up over the old row's last cell, which
+// curses sends as a deletion; the new cell and the tail follow in the
+// real presentation. curses keeps its picture of the screen right
+// whatever it sends. It erases only with a blank the terminal can fill
+// in that colour, so rows ending otherwise are not staged.
+bool Presenter::StageShifts(const Grid& grid) {
+    if (!can_delete_) return false;
+    bool staged = false;
+    for (int row = 0; row < kRows; ++row) {
+        Row& shown = shown_[row];
+        if (!ErasableBlank(shown[kColumns - 1])) continue;
+        const auto shift = FindLeftShift(shown, grid[row]);
+        if (!shift) continue;
+        for (int column = shift->first; column < kColumns - 1; ++column) {
+            shown[column] = shown[column + 1];
+            Put(row, column, shown[column]);
+        }
+        staged = true;
+    }
+    return staged;
+}
+
+// What curses may clear a row's end with: a space whose attributes do
+// not show on a blank, and a colour only where erasing takes it.
+bool Presenter::ErasableBlank(Cell cell) const {
+    const bool space = utf8_ ? cp437::Glyph(cell.ch) == U' ' : FallbackOf(cell.ch) == StandIn{' '};
+    return space && !LookOf(cell.attr, colours_).reverse &&
+           (colours_ == Colours::None || erases_in_colour_);
+}
+
+void Presenter::Put(int row, int column, Cell cell) {
+    const auto [attrs, pair] = CursesLookOf(cell.attr, colours_);
+    if (utf8_) {
+        const wchar_t text[2] = {static_cast<wchar_t>(cp437::Glyph(cell.ch)), 0};
+        cchar_t wide;
+        setcchar(&wide, text, attrs, pair, nullptr);
+        mvwadd_wch(stdscr, row, column, &wide);
+    } else {
+        mvwaddch(stdscr, row, column, CursesFallback(cell.ch) | attrs | COLOR_PAIR(pair));
+    }
+}
+
+void Presenter::Shape(CursorShape shape) {
+    if (shape == shape_ && shape_known_) return;
+    shape_ = shape;
+    shape_known_ = true;
+    curs_set(shape == CursorShape::Hidden ? 0 : shape == CursorShape::Solid ? 2 : 1);
+    // Where the terminal can set its cursor's style, block versus underline.
+    if (solid_cursor_ && shape != CursorShape::Hidden) {
+        std::fputs(tiparm(solid_cursor_, shape == CursorShape::Solid ? 2 : 4), out_);
+        std::fflush(out_);
+    }
+}
+
+}  // namespace console::terminal
