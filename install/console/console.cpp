@@ -267,8 +267,24 @@ void Console::Exit(int code) {
     std::abort();  // a Process whose Exit returned is broken
 }
 
+void Console::SuspendForProgram() {
+    Present();
+    display_.Suspend();
+}
+
+void Console::ResumeAfterProgram() {
+    display_.Resume();
+    presented_ = false;
+    Present();
+}
+
 void Console::Present() {
-    display_.Present(grid_, CursorView{column_, row_, shape_});
+    const CursorView cursor{column_, row_, shape_};
+    if (presented_ && cursor == presented_cursor_ && grid_ == presented_grid_) return;
+    display_.Present(grid_, cursor);
+    presented_grid_ = grid_;
+    presented_cursor_ = cursor;
+    presented_ = true;
 }
 
 Console& Active() {
@@ -285,6 +301,14 @@ UseConsole::UseConsole(Console& console) : previous_(active) {
 
 UseConsole::~UseConsole() {
     active = previous_;
+}
+
+LendTerminal::LendTerminal() : console_(active) {
+    if (console_) console_->SuspendForProgram();
+}
+
+LendTerminal::~LendTerminal() {
+    if (console_) console_->ResumeAfterProgram();
 }
 
 }  // namespace console

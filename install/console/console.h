@@ -41,14 +41,21 @@ struct ConsoleState {
 struct CursorView {
     int column = 1, row = 1;  // screen coordinates
     CursorShape shape = CursorShape::Normal;
+    friend bool operator==(const CursorView&, const CursorView&) = default;
 };
 
 class Display {
   public:
     virtual ~Display() = default;
-    // Shows the grid and the cursor; called before every wait and at exit.
+    // Shows the grid and the cursor; called before every wait and at exit
+    // when something changed since the last time.
     virtual void Present(const Grid& grid, const CursorView& cursor) = 0;
     virtual void Bell() = 0;
+    // A program the installer starts has the terminal from Suspend to
+    // Resume: the screen as it was before the installer, in its normal
+    // modes. After Resume the next Present draws everything again.
+    virtual void Suspend() {}
+    virtual void Resume() {}
 };
 
 class Keyboard {
@@ -135,9 +142,14 @@ class Console {
     void WriteStdout(std::string_view bytes);
     // Presents the screen and ends the process.
     [[noreturn]] void Exit(int code);
+    // Around a program's run (see LendTerminal): the screen is put away
+    // before, and presented again in full after it.
+    void SuspendForProgram();
+    void ResumeAfterProgram();
 
     const Grid& Screen() const { return grid_; }
     CursorShape Cursor() const { return shape_; }
+    // Shows the grid and cursor unless they are what was shown last.
     void Present();
 
   private:
@@ -157,6 +169,10 @@ class Console {
     int column_ = 1, row_ = 1;
     CursorShape shape_ = CursorShape::Normal;
     int pending_scan_ = -1;  // second half of an extended key for GetCh
+    // What the display shows, so a wait after a wait sends nothing.
+    Grid presented_grid_;
+    CursorView presented_cursor_;
+    bool presented_ = false;
 };
 
 // The console every element of the installer draws on; set by the program's
@@ -171,6 +187,21 @@ class UseConsole {
 
   private:
     Console* previous_;
+};
+
+// For the length of a program's run (the DOS layer's program start): the
+// active console, if there is one, lends the terminal to the program, so
+// that nothing it prints garbles the screen and it never inherits a raw
+// terminal; the screen comes back when the guard ends.
+class LendTerminal {
+  public:
+    LendTerminal();
+    ~LendTerminal();
+    LendTerminal(const LendTerminal&) = delete;
+    LendTerminal& operator=(const LendTerminal&) = delete;
+
+  private:
+    Console* console_;
 };
 
 }  // namespace console

@@ -48,10 +48,17 @@ void show_status(std::string_view text) {
     } else {
         con.CPuts(text.substr(0, kStatusWidth));
         // Moving the cells keeps each step to one row shift and one new cell.
-        for (std::size_t next = kStatusWidth; next < text.size() && !con.KeyWaiting(); ++next) {
+        // The caller's cursor is in place before the key check, so that the
+        // check shows the step and the wait after it sends nothing.
+        for (std::size_t next = kStatusWidth; next < text.size(); ++next) {
+            const console::CursorShape shown = con.Cursor();
             con.Window(caller.winleft, caller.wintop, caller.winright, caller.winbottom);
             con.GotoXY(caller.curx, caller.cury);
             set_cursor(3);
+            if (con.KeyWaiting()) {
+                con.SetCursorType(shown);
+                break;
+            }
             con.Delay(kScrollStepMs);
             set_cursor(0);
             select_row(status_row);

@@ -397,6 +397,92 @@ TEST(ConsoleTerminal, ShrunkTerminalShowsANoticeAndKeepsTheKeys) {
     }
 }
 
+// A program the installer starts has the terminal for its run: the normal
+// screen in canonical mode, Ctrl-C its own; afterwards the installer's
+// screen is back as it was, nothing of the program's output on it.
+TEST(ConsoleTerminal, AStartedProgramGetsTheTerminalForItsRun) {
+    Pane pane(80, 25, [](const std::filesystem::path& dir) {
+        std::filesystem::create_directory(dir / "c");
+        std::ofstream child(dir / "c" / "CHILD.COM");
+        child << "#!/bin/sh\n"
+                 "stty -a | tr ' ;' '\\n\\n' | grep -x -- '-\\{0,1\\}icanon' > mode\n"
+                 "echo Ausgabe des Kindes\n"
+                 "read answer\n"
+                 "echo \"$answer\" > answer\n"
+                 "exit 7\n";
+        child.close();
+        std::filesystem::permissions(dir / "c" / "CHILD.COM", std::filesystem::perms::owner_all);
+        return "trap true INT\ncd " + Quote((dir / "c").string()) +
+               "\nenv -u LANG -u LC_ALL -u LC_CTYPE TERM=xterm-256color TEMPOLINO_DRIVE_C=. " +
+               DEMO_PROGRAM + "\necho \"rc=$?\"\nexec sleep 600\n";
+    });
+    ASSERT_TRUE(pane.WaitFor("Taste:"));
+    const auto before = pane.Cells();
+    const auto compare_with_before = [&](const char* when) {
+        const auto after = pane.Cells();
+        ASSERT_EQ(after.size(), before.size()) << when;
+        for (std::size_t row = 0; row < after.size(); ++row) {
+            if (row >= 9 && row <= 11) continue;  // key, count, the program's status
+            EXPECT_EQ(after[row] == before[row], true) << when << " row " << row + 1;
+        }
+        EXPECT_EQ(pane.Text().find("Ausgabe"), std::string::npos) << when;
+    };
+    // An answer and an exit code.
+    pane.Keys("p");
+    ASSERT_TRUE(pane.WaitFor("Ausgabe des Kindes")) << pane.Text();
+    EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+    pane.Keys("-l ja");
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitFor("Programm: 0007")) << pane.Text();
+    EXPECT_EQ(pane.Format("#{alternate_on}"), "1");
+    compare_with_before("after the answer");
+    std::ifstream mode(pane.Dir() / "c" / "mode"), answer(pane.Dir() / "c" / "answer");
+    std::string line;
+    EXPECT_TRUE(std::getline(mode, line) && line == "icanon") << line;
+    EXPECT_TRUE(std::getline(answer, line) && line == "ja") << line;
+    // Ctrl-C ends the program, not the installer.
+    pane.Keys("p");
+    ASSERT_TRUE(pane.WaitUntil([&] { return pane.Format("#{alternate_on}") == "0"; }));
+    ASSERT_TRUE(pane.WaitFor("Ausgabe des Kindes")) << pane.Text();
+    pane.Keys("C-c");
+    ASSERT_TRUE(pane.WaitFor("Programm: 0100")) << pane.Text();
+    compare_with_before("after Ctrl-C");
+    pane.Keys("q");
+    ASSERT_TRUE(pane.WaitFor("rc=0")) << pane.Text();
+}
+
+// CPU time of a process so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) user = std::stol(field);
+        if (index == 15) system = std::stol(field);
+    }
+    return user + system;
+}
+
+// A wait for a key or a deadline sleeps in the kernel: it ends at the key
+// or at its time, and costs no CPU meanwhile.
+TEST(ConsoleTerminal, WaitForAKeyOrATimeSleeps) {
+    Pane pane(80, 25, Script("xterm-256color"));
+    ASSERT_TRUE(pane.WaitFor("Taste:"));
+    pane.Keys("W");
+    ASSERT_TRUE(pane.WaitFor("Warten: Zeit")) << pane.Text();
+    pane.Keys("w");
+    ASSERT_TRUE(pane.WaitFor("Taste: 1177"));
+    const pid_t program = pane.Program();
+    const long before = CpuTicks(program);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(CpuTicks(program) - before, 10);  // a busy loop would take about 100
+    pane.Keys("x");
+    ASSERT_TRUE(pane.WaitFor("Warten: Taste")) << pane.Text();
+    EXPECT_TRUE(pane.WaitFor("Taste: 2D78"));  // the key is still there for the next reader
+}
+
 struct EndCase {
     const char* name;
     std::function<void(const Pane&)> end;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 
+#include "console/console.h"
 #include "console/dos/internal.h"
 
 namespace console::dos {
@@ -35,6 +36,7 @@ Error Dos::Exec(std::string_view program, std::string_view tail) {
     call.environment = PcEnvironment(machine_);
     call.environment.push_back("TEMPOLINO_COMMAND_TAIL=" + call.tail);
 
+    const console::LendTerminal lend;  // the program has the terminal while it runs
     auto ended = runner_->Run(call);
     if (!ended) return ended.error();
     last_status_ = *ended;

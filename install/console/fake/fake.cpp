@@ -38,6 +38,15 @@ void Display::Present(const Grid& grid, const CursorView& view) {
     if (keep_history) history.push_back(grid);
 }
 
+void Display::Suspend() {
+    ++suspensions;
+    suspended = true;
+}
+
+void Display::Resume() {
+    suspended = false;
+}
+
 void Keyboard::Push(std::uint16_t key, long at_ms) {
     keys_.push_back({key, at_ms});
 }

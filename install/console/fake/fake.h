@@ -40,10 +40,15 @@ class Display final : public console::Display {
   public:
     void Present(const Grid& grid, const CursorView& cursor) override;
     void Bell() override { ++bells; }
+    // Nothing to hand over; recorded so that a test sees the program's run.
+    void Suspend() override;
+    void Resume() override;
 
     int presentations = 0;
     int bells = 0;
-    Grid last{};  // the grid as last presented
+    int suspensions = 0;     // Suspend calls so far
+    bool suspended = false;  // between Suspend and Resume
+    Grid last{};             // the grid as last presented
     CursorView cursor{};
     // With keep_history, every presented grid in order (for steps such as a
     // scrolling status row, where each wait presents one state).

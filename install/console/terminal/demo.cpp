@@ -2,11 +2,15 @@
 // shade, arrows and colours; every key's word is shown, with the number of
 // keys so far. "h" hides the
 // cursor, "s" makes it a block, "b" rings, "r" scrolls the status row one
-// step, "f" ends as a fatal error does, "q" ends normally.
+// step, "p" runs C:\CHILD.COM of the PC that the environment describes
+// (its status word shows), "w" waits up to a minute for a key and "W" up to
+// 300 ms (which ended the wait shows), "f" ends as a fatal error does, "q"
+// ends normally.
 
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "console/dos/dos.h"
 #include "console/keys.h"
 #include "console/terminal/demo_status.h"
 #include "console/terminal/terminal.h"
@@ -80,6 +84,24 @@ int main() {
             case 'b':
                 con.PutCh('\a');
                 break;
+            case 'p': {
+                std::string error;
+                const char* argv[] = {"console_terminal_demo"};
+                const auto dos = console::dos::StartFromHost(1, argv, error);
+                con.GotoXY(1, 12);
+                if (dos && dos->Exec("C:\\CHILD.COM", "") == console::dos::Error::None)
+                    con.CPrintf("Programm: %04X", dos->GetReturnCode());
+                else
+                    con.CPuts("Programm nicht gestartet");
+                break;
+            }
+            case 'w':
+            case 'W': {
+                const bool key_came = con.WaitForKey(console::key::Char(key) == 'w' ? 60000 : 300);
+                con.GotoXY(1, 13);
+                con.CPuts(key_came ? "Warten: Taste" : "Warten: Zeit ");
+                break;
+            }
             case 'r':
                 // As the status line scrolls: the cells move, one is new.
                 ++step;

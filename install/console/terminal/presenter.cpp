@@ -66,6 +66,23 @@ void Presenter::Bell() {
     beep();
 }
 
+// endwin gives back the normal screen and modes; the next update takes the
+// program's modes again (curses does so by itself).
+void Presenter::Suspend() {
+    endwin();
+    // endwin knows nothing of the cursor style we may have set.
+    if (const char* reset = tigetstr("Se"); reset && reset != reinterpret_cast<char*>(-1))
+        std::fputs(reset, out_);
+    std::fflush(out_);
+}
+
+// What the program printed is on the terminal, not in curses' picture of it.
+void Presenter::Resume() {
+    valid_ = false;
+    shape_known_ = false;
+    clearok(curscr, TRUE);
+}
+
 void Presenter::Resized(int width, int height) {
     too_small_ = width < kColumns || height < kRows;
     if (too_small_)

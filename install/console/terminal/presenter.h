@@ -16,6 +16,8 @@ class Presenter final : public Display {
 
     void Present(const Grid& grid, const CursorView& cursor) override;
     void Bell() override;
+    void Suspend() override;
+    void Resume() override;
 
     // The terminal has its new size, and curses knows it. Below 80 x 25 a
     // one-line notice stands in for the grid, which is kept and drawn again

@@ -122,11 +122,7 @@ class SessionImpl final : public Session {
     void Restore() {
         if (restored_) return;
         restored_ = true;
-        endwin();
-        // endwin knows nothing of the cursor style we may have set.
-        if (const char* reset = tigetstr("Se"); reset && reset != reinterpret_cast<char*>(-1))
-            std::fputs(reset, out_);
-        std::fflush(out_);
+        presenter_.Suspend();
         if (signals_) DisarmTerminalRestore();
     }
 

@@ -407,3 +407,67 @@ TEST(ConsoleActive, UseConsoleNestsAndRestores) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConsoleKeys, WaitForKeyEndsAtTheKeyOrWhenTheTimeIsUp) {
+    Machine pc;
+    pc.keyboard.Push(console::key::Enter, 900);
+    EXPECT_FALSE(pc.console.WaitForKey(500));
+    EXPECT_EQ(pc.keyboard.Elapsed(), 500);
+    EXPECT_TRUE(pc.console.WaitForKey(1000));
+    EXPECT_EQ(pc.keyboard.Elapsed(), 900);     // woken by the key, not at the end
+    EXPECT_TRUE(pc.console.WaitForKey(1000));  // still waiting: not taken
+    EXPECT_EQ(pc.keyboard.Elapsed(), 900);
+    EXPECT_EQ(pc.console.GetKey(), console::key::Enter);
+    EXPECT_FALSE(pc.console.WaitForKey(0));
+    EXPECT_EQ(pc.keyboard.Elapsed(), 900);
+    // The second half of an extended key is waiting as well.
+    pc.keyboard.Push(console::key::Up);
+    EXPECT_EQ(pc.console.GetCh(), 0);
+    EXPECT_TRUE(pc.console.WaitForKey(300));
+    EXPECT_EQ(pc.keyboard.Elapsed(), 900);
+}
+
+// A wait after a key check, or after another wait, shows nothing new.
+TEST(ConsolePresent, OnlyAChangedScreenOrCursorIsPresented) {
+    Machine pc;
+    pc.console.CPuts("x");
+    EXPECT_FALSE(pc.console.KeyWaiting());
+    pc.console.Delay(400);
+    EXPECT_FALSE(pc.console.WaitForKey(400));
+    EXPECT_EQ(pc.display.presentations, 1);
+    pc.console.PutCh('y');
+    pc.console.Delay(400);
+    EXPECT_EQ(pc.display.presentations, 2);
+    pc.console.GotoXY(1, 5);
+    pc.console.Delay(400);
+    EXPECT_EQ(pc.display.presentations, 3);
+    pc.console.SetCursorType(CursorShape::Hidden);
+    EXPECT_FALSE(pc.console.KeyWaiting());
+    EXPECT_EQ(pc.display.presentations, 4);
+    EXPECT_EQ(pc.display.cursor.shape, CursorShape::Hidden);
+}
+
+TEST(ConsoleProgram, AStartedProgramHasTheTerminalUntilItEnds) {
+    Machine pc;
+    pc.console.CPuts("x");
+    {
+        const console::LendTerminal lend;
+        EXPECT_TRUE(pc.display.suspended);
+        EXPECT_EQ(pc.display.suspensions, 1);
+        // The screen as it stood went out before the program had the terminal.
+        EXPECT_EQ(pc.display.presentations, 1);
+        EXPECT_EQ(pc.display.last[0][0].ch, 'x');
+    }
+    EXPECT_FALSE(pc.display.suspended);
+    // Presented again in full, though the grid did not change.
+    EXPECT_EQ(pc.display.presentations, 2);
+}
+
+TEST(ConsoleProgram, WithoutAnActiveConsoleLendingDoesNothing) {
+    const console::LendTerminal lend;
+    SUCCEED();
+}
+
+}  // namespace

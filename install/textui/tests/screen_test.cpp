@@ -87,6 +87,20 @@ TEST_F(ScreenTest, AWaitingKeyStopsTheScrollingAndStaysForTheNextReader) {
     EXPECT_EQ(pc.console.GetTextInfo(), caller);
 }
 
+// Each step is presented once: the key check shows it, the wait after it
+// has nothing new to send.
+TEST_F(ScreenTest, EachScrollStepIsPresentedOnce) {
+    const std::string text = sample(83);
+    pc.display.keep_history = true;
+    const int before = pc.display.presentations;
+    show_status(text);
+    ASSERT_EQ(pc.display.presentations - before, 5);  // the first state and four steps
+    for (std::size_t step = 0; step < 5; ++step) {
+        const auto& shown = pc.display.history[pc.display.history.size() - 5 + step];
+        EXPECT_EQ(shown[status_row - 1][78].ch, static_cast<std::uint8_t>(text[77 + step])) << step;
+    }
+}
+
 TEST_F(ScreenTest, AKeyWaitingBeforehandMeansNoScrollingAtAll) {
     const std::string text = sample(120);
     pc.keyboard.Push('q');
