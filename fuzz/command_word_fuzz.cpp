@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = -1; n <= static_cast<int>(words.size()) + 1; ++n) {
         const std::string word = flow::command_word(tail, n);
         const bool exists = n >= 1 && n <= static_cast<int>(words.size());
-        if (word != (exists ? words[static_cast<std::size_t>(n - 1)] : std::string()))
-            std::abort();
+        if (word != (exists ? words[static_cast<std::size_t>(n - 1)] : std::string())) std::abort();
     }
     return 0;
 }

@@ -138,8 +138,7 @@ void run(std::uint8_t operation, std::string_view path, std::string_view second,
             auto stream = services.OpenText(path, "rt");
             if (!stream) break;
             std::string piece;
-            while ((*stream)->GetS(piece, 255))
-                check(piece.find(kSecret) == std::string::npos);
+            while ((*stream)->GetS(piece, 255)) check(piece.find(kSecret) == std::string::npos);
             break;
         }
     }

@@ -25,9 +25,10 @@ namespace {
 namespace key = console::key;
 
 constexpr std::uint16_t kKeys[] = {
-    key::Left, key::Right, key::Up,        key::Down,  key::PgUp,  key::PgDn, key::Home,
-    key::End,  key::Del,   key::Ins,       key::F1,    key::Esc,   key::Enter, key::Tab,
-    key::ShiftTab, key::Backspace, key::Space, 'a', 'Z', '\\', ':', 0x0084,
+    key::Left,  key::Right, key::Up,       key::Down,      key::PgUp,  key::PgDn,
+    key::Home,  key::End,   key::Del,      key::Ins,       key::F1,    key::Esc,
+    key::Enter, key::Tab,   key::ShiftTab, key::Backspace, key::Space, 'a',
+    'Z',        '\\',       ':',           0x0084,
 };
 
 class Input {
