@@ -152,6 +152,7 @@ void run(std::uint8_t operation, std::string_view path, std::string_view second,
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string pattern = (fs::temp_directory_path() / "dos-path-fuzz-XXXXXX").string();
     g_base = fs::canonical(mkdtemp(pattern.data()));
+    std::atexit([] { fs::remove_all(g_base); });
     g_root = g_base / "drive" / "c";
     g_outside = g_base / "drive" / "outside";
     fs::create_directories(g_outside / "DIR");

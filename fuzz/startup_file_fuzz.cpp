@@ -82,6 +82,7 @@ std::string expected(const std::string& old, bool deactivate) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string pattern = (fs::temp_directory_path() / "startup-fuzz-XXXXXX").string();
     g_drive = mkdtemp(pattern.data());
+    std::atexit([] { fs::remove_all(g_drive); });
     return 0;
 }
 
