@@ -16,9 +16,7 @@ install(PROGRAMS ${install_binary} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tempo
 
 # The satellite clock reads Earth.bmp from its current directory.
 set(tikora_data ${CMAKE_INSTALL_DATADIR}/tikora)
-if(EXISTS ${PROJECT_SOURCE_DIR}/tikora/resources/bitmaps/Earth.bmp)
-  install(FILES ${PROJECT_SOURCE_DIR}/tikora/resources/bitmaps/Earth.bmp DESTINATION ${tikora_data})
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/tikora/resources/bitmaps/Earth.bmp DESTINATION ${tikora_data})
 # The clock face, drawn by the icons' own generator.
 set(desktop_icons ${CMAKE_BINARY_DIR}/desktop-icons)
 add_custom_command(OUTPUT ${desktop_icons}/uhricon.png

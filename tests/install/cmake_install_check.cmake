@@ -1,6 +1,6 @@
 # `cmake --install` into a fresh prefix: tikora with a desktop entry whose
 # Path= holds the satellite clock's picture, the icon, the installer kit.
-# Run as: cmake -DBUILD=<tree> -DPREFIX=<scratch folder> -DEARTH=<ON|OFF> -P cmake_install_check.cmake
+# Run as: cmake -DBUILD=<tree> -DPREFIX=<scratch folder> -P cmake_install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -16,11 +16,9 @@ foreach(expected "Exec=${PREFIX}/bin/tikora" "Path=${PREFIX}/share/tikora" "Icon
     message(FATAL_ERROR "${entry} lacks the line ${expected}")
   endif()
 endforeach()
-set(files bin/tikora share/icons/hicolor/32x32/apps/tikora.png libexec/tempolino/install
-          libexec/tempolino/ztrd libexec/tempolino/receiver_simulator)
-if(EARTH)
-  list(APPEND files share/tikora/Earth.bmp)
-endif()
+set(files bin/tikora share/tikora/Earth.bmp share/icons/hicolor/32x32/apps/tikora.png
+          libexec/tempolino/install libexec/tempolino/ztrd libexec/tempolino/receiver_simulator
+          libexec/tempolino/command_interpreter)
 foreach(file ${files})
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "${PREFIX}/${file} was not installed")

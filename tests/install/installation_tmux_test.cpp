@@ -186,7 +186,7 @@ TEST(InstallationTmux, TheStandardInstallation) {
               "@REM --- tempolino Installation ---\r\n@LH C:\\TEMPOLI\\ZTRD.COM COM1 /U\r\n" +
                   kOldAutoexec);
     EXPECT_EQ(Read(c / "AUTOEXEC.ALT"), kOldAutoexec);
-    for (const char* name : {"ZTRD.COM", "TIKORA.EXE", "README.WIN"})
+    for (const char* name : {"ZTRD.COM", "TIKORA.EXE", "EARTH.BMP", "README.WIN"})
         EXPECT_EQ(Read(c / "TEMPOLI" / name), Read(pane.Pc() / "A" / name)) << name;
     EXPECT_FALSE(fs::exists(c / "TEMPOLI" / "INSTALL.EXE"));
 }

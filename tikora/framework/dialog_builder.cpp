@@ -93,13 +93,15 @@ QWidget* MakeShade(const ControlTemplate& control, Build& build) {
 struct ControlBuilder {
     QWidget* (*make)(const ControlTemplate&, Build&);
     bool takes_focus;  // keyboard focus by tab (with WS_TABSTOP) or by click
+    // An icon control takes its icon's size, whatever size the template gives.
+    bool sized_by_content = false;
 };
 
 const ControlBuilder& BuilderFor(ControlKind kind) {
     static const std::map<ControlKind, ControlBuilder> builders = {
         {ControlKind::Static, {MakeText, false}},
         {ControlKind::CenteredText, {MakeText, false}},
-        {ControlKind::Icon, {MakeIcon, false}},
+        {ControlKind::Icon, {MakeIcon, false, true}},
         {ControlKind::PushButton, {MakePushButton, true}},
         {ControlKind::DefPushButton, {MakePushButton, true}},
         {ControlKind::ListBox, {MakeListBox, true}},
@@ -180,8 +182,10 @@ bool CreateDialogHost(Dialog& dialog) {
         if (build.group == 0 || (control.Style & WS_GROUP)) ++build.group;
         const ControlBuilder& builder = BuilderFor(control.Kind);
         QWidget* made = builder.make(control, build);
-        made->setGeometry(to_pixels_x(control.X), to_pixels_y(control.Y), to_pixels_x(control.Cx),
-                          to_pixels_y(control.Cy));
+        const QPoint place(to_pixels_x(control.X), to_pixels_y(control.Y));
+        made->setGeometry(QRect(place, builder.sized_by_content ? made->sizeHint()
+                                                                : QSize(to_pixels_x(control.Cx),
+                                                                        to_pixels_y(control.Cy))));
         if (builder.takes_focus)
             made->setFocusPolicy((control.Style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
         if (control.Id != -1) {

@@ -90,19 +90,28 @@ std::string FindFileIgnoringCase(std::string_view name) {
 
 }  // namespace
 
+OpenedFile OpenRegularFile(const std::string& path) {
+    OpenedFile opened;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return opened;
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        opened.not_a_file = known;
+        ::close(fd);
+        return opened;
+    }
+    opened.descriptor = fd;
+    opened.size = static_cast<std::uint64_t>(info.st_size);
+    return opened;
+}
+
 std::unique_ptr<ReadFile> OpenReadFile(std::string_view name) {
     const std::string path = FindFileIgnoringCase(name);
     if (path.empty()) return nullptr;
-    // Non-blocking, so that a pipe put in the file's place cannot hang the
-    // open; only regular files are read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<HostFile>(fd, static_cast<std::uint64_t>(info.st_size));
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.descriptor < 0) return nullptr;
+    return std::make_unique<HostFile>(opened.descriptor, opened.size);
 }
 
 std::unique_ptr<ReadFile> MemoryFile(std::vector<std::uint8_t> bytes) {

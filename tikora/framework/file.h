@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,17 @@ class ReadFile {
 // of the others in byte order. Null when there is none, when it is not a
 // regular file (a folder, a device, a pipe) or cannot be read.
 std::unique_ptr<ReadFile> OpenReadFile(std::string_view name);
+
+// A regular file opened for reading without blocking, so that a pipe or a
+// device put in its place can neither hang the open nor be read. Closing the
+// descriptor is the caller's. -1 when `path` cannot be opened, with
+// `not_a_file` set when it names a folder, a device or a pipe.
+struct OpenedFile {
+    int descriptor = -1;
+    std::uint64_t size = 0;
+    bool not_a_file = false;
+};
+OpenedFile OpenRegularFile(const std::string& path);
 
 // A file held in memory, for tests and the fuzz targets.
 std::unique_ptr<ReadFile> MemoryFile(std::vector<std::uint8_t> bytes);

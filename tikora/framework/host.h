@@ -43,13 +43,16 @@ class TimerObject : public QObject {
     bool Start(unsigned id, unsigned ms);
     bool Kill(unsigned id);
     void KillAll();
+    // Sends WM_TIMER for timer `id` to the window.
+    void Fire(unsigned id);
 
   protected:
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    static constexpr int kScripted = 0;  // no Qt timer has id 0
     Window* owner_;
-    std::map<unsigned, int> qt_ids_;  // window timer id -> Qt timer id
+    std::map<unsigned, int> qt_ids_;  // window timer id -> Qt timer id, or kScripted
 };
 
 // The controls of a dialog window, by id.
@@ -101,12 +104,21 @@ void EnsureQtApplication();
 
 // Timer failures scripted by tests.
 bool TimerCreationAllowed();
+// Timers a test drives from its scripted clock (testing::TimerScript): false
+// when no script runs, and the host loop runs the timer.
+bool StartScriptedTimer(TimerObject& timer, unsigned id, unsigned ms);
+void KillScriptedTimer(TimerObject& timer, unsigned id);
 
 // Host creation (Window::CreateHost and its overrides); each fills the window's Host.
 bool CreateDialogHost(Dialog& dialog);
 bool CreateMdiChildHost(MDIFrame& frame, Window& child);
 bool CreateTopLevelHost(Window& window);
 void ShowAfterCreate(Window& window);
+// Sizes and places a top-level window as CreateWindow does: the attributes
+// give the whole window, frame and caption included (kept so once a window
+// manager has framed it); CW_USEDEFAULT leaves the place to the desktop and
+// makes the size three quarters of the screen.
+void PlaceTopLevel(QWidget& window, const WindowAttr& a);
 // Called when an MDI child's host goes.
 void ForgetMdiChild(Window& window);
 

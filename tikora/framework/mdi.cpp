@@ -162,9 +162,7 @@ bool MDIFrame::CreateHost() {
         host.menubar = BuildMenuBar(*Attr.Menu, *this, w);
         w->setMenuBar(host.menubar);
     }
-    const WindowAttr& a = Attr;
-    if (a.Width != CW_USEDEFAULT && a.Height != CW_USEDEFAULT) w->resize(a.Width, a.Height);
-    if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) w->move(a.X, a.Y);
+    PlaceTopLevel(*w, Attr);
     return true;
 }
 

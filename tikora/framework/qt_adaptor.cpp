@@ -134,6 +134,10 @@ void ClientWidget::closeEvent(QCloseEvent* event) {
 bool TimerObject::Start(unsigned id, unsigned ms) {
     if (!TimerCreationAllowed()) return false;
     Kill(id);
+    if (StartScriptedTimer(*this, id, ms)) {
+        qt_ids_[id] = kScripted;
+        return true;
+    }
     const int qt_id = startTimer(static_cast<int>(ms), Qt::PreciseTimer);
     if (qt_id == 0) return false;
     qt_ids_[id] = qt_id;
@@ -143,20 +147,26 @@ bool TimerObject::Start(unsigned id, unsigned ms) {
 bool TimerObject::Kill(unsigned id) {
     const auto it = qt_ids_.find(id);
     if (it == qt_ids_.end()) return false;
-    killTimer(it->second);
+    if (it->second == kScripted)
+        KillScriptedTimer(*this, id);
+    else
+        killTimer(it->second);
     qt_ids_.erase(it);
     return true;
 }
 
 void TimerObject::KillAll() {
-    for (const auto& [id, qt_id] : qt_ids_) killTimer(qt_id);
-    qt_ids_.clear();
+    while (!qt_ids_.empty()) Kill(qt_ids_.begin()->first);
+}
+
+void TimerObject::Fire(unsigned id) {
+    if (owner_ != nullptr) owner_->SendMessage(WM_TIMER, static_cast<std::uint16_t>(id));
 }
 
 void TimerObject::timerEvent(QTimerEvent* event) {
     for (const auto& [id, qt_id] : qt_ids_) {
         if (qt_id == event->timerId()) {
-            if (owner_ != nullptr) owner_->SendMessage(WM_TIMER, static_cast<std::uint16_t>(id));
+            Fire(id);
             return;
         }
     }

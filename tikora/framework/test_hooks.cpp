@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "framework/class_registry.h"
@@ -31,6 +33,19 @@ struct DlgScript {
 DlgScript* dialog_script = nullptr;
 
 int timer_failures = 0;  // > 0 that many, < 0 all
+
+struct ScriptedTimer {
+    TimerObject* timer;
+    unsigned id;
+    std::int64_t period;
+    std::int64_t due;  // on the script's own count of milliseconds
+};
+struct TimerScriptState {
+    ScriptedClock* clock;
+    std::int64_t now = 0;
+    std::vector<ScriptedTimer> timers;  // in the order they were set
+};
+TimerScriptState* timer_script = nullptr;
 
 QMenuBar* BarOf(Window& window) {
     return window.HostOf() != nullptr ? window.HostOf()->menubar.data() : nullptr;
@@ -67,7 +82,50 @@ bool TimerCreationAllowed() {
     return false;
 }
 
+bool StartScriptedTimer(TimerObject& timer, unsigned id, unsigned ms) {
+    if (timer_script == nullptr) return false;
+    const std::int64_t period = std::max(1u, ms);
+    timer_script->timers.push_back({&timer, id, period, timer_script->now + period});
+    return true;
+}
+
+void KillScriptedTimer(TimerObject& timer, unsigned id) {
+    if (timer_script == nullptr) return;
+    std::erase_if(timer_script->timers,
+                  [&](const ScriptedTimer& t) { return t.timer == &timer && t.id == id; });
+}
+
 namespace testing {
+
+TimerScript::TimerScript(ScriptedClock& clock) {
+    delete timer_script;
+    timer_script = new TimerScriptState{&clock, 0, {}};
+}
+
+TimerScript::~TimerScript() {
+    delete timer_script;
+    timer_script = nullptr;
+}
+
+void TimerScript::Advance(int ms) {
+    TimerScriptState& s = *timer_script;
+    const std::int64_t end = s.now + std::max(0, ms);
+    for (;;) {
+        // The earliest due; of two due together, the one set first.
+        const auto next = std::min_element(
+            s.timers.begin(), s.timers.end(),
+            [](const ScriptedTimer& a, const ScriptedTimer& b) { return a.due < b.due; });
+        if (next == s.timers.end() || next->due > end) break;
+        s.clock->AdvanceMillis(next->due - s.now);
+        s.now = next->due;
+        next->due += next->period;
+        TimerObject* timer = next->timer;
+        const unsigned id = next->id;
+        timer->Fire(id);  // may set or kill timers
+    }
+    s.clock->AdvanceMillis(end - s.now);
+    s.now = end;
+}
 
 MessageBoxScript::MessageBoxScript(std::vector<int> answers) {
     box_script = new BoxScript{{answers.begin(), answers.end()}, {}};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/dialog.h"
+#include "framework/time_of_day.h"
 #include "framework/window.h"
 
 namespace fw::testing {
@@ -44,6 +45,19 @@ class DialogScript {
 
 // The next `count` SetTimer calls fail; -1: every call until reset with 0.
 void FailTimers(int count);
+
+// While alive, timers set from then on run on `clock` instead of the host
+// loop: Advance moves the clock on and delivers each timer as it falls due,
+// in time order (every `ms` after it was set). One script at a time; timers
+// it still holds when it ends stop firing.
+class TimerScript {
+  public:
+    explicit TimerScript(ScriptedClock& clock);
+    ~TimerScript();
+    TimerScript(const TimerScript&) = delete;
+    TimerScript& operator=(const TimerScript&) = delete;
+    void Advance(int ms);
+};
 
 // Runs the host event loop for `ms` milliseconds (timers fire, pending paints
 // and deletions happen); 0: only what is already queued.

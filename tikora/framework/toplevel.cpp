@@ -1,12 +1,62 @@
 // Hosts of windows that are not MDI children: top-level and popup windows.
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+#include <optional>
 
 #include "framework/host.h"
 #include "framework/icons_host.h"
 #include "framework/mdi.h"
 
 namespace fw {
+namespace {
+
+// A window manager's frame is known only once it has framed the window:
+// then the client shrinks by it, once, so the whole window keeps the size
+// and place asked for. Without a window manager there is no frame and
+// nothing to do.
+class OuterGeometryKeeper : public QObject {
+  public:
+    OuterGeometryKeeper(QWidget& window, QSize outer, std::optional<QPoint> position)
+        : QObject(&window), window_(&window), outer_(outer), position_(position) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) return false;
+        const QWindow* handle = window_->windowHandle();
+        const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+        if (frame.isNull()) return false;
+        window_->removeEventFilter(this);
+        deleteLater();
+        if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
+        window_->resize(outer_.shrunkBy(frame).expandedTo(QSize(1, 1)));
+        if (position_) window_->move(*position_);  // moves the frame, not the client
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+    QSize outer_;
+    std::optional<QPoint> position_;
+};
+
+}  // namespace
+
+void PlaceTopLevel(QWidget& window, const WindowAttr& a) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desk = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QSize outer(a.Width == CW_USEDEFAULT ? desk.width() * 3 / 4 : a.Width,
+                      a.Height == CW_USEDEFAULT ? desk.height() * 3 / 4 : a.Height);
+    std::optional<QPoint> position;
+    if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) position = QPoint(a.X, a.Y);
+    window.resize(outer);
+    if (position) window.move(*position);
+    if (!window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        new OuterGeometryKeeper(window, outer, position);
+}
 
 bool CreateTopLevelHost(Window& window) {
     Window::Host& host = *window.HostOf();
@@ -23,15 +73,12 @@ bool CreateTopLevelHost(Window& window) {
     host.outer = w;
     host.client = w;
 
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desk = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
     if (a.Style & WS_MAXIMIZE) {
-        w->setGeometry(desk);  // covers the screen, as a maximised popup does
+        QScreen* screen = QGuiApplication::primaryScreen();
+        // Covers the screen, as a maximised popup does.
+        w->setGeometry(screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768));
     } else {
-        const int width = a.Width == CW_USEDEFAULT ? desk.width() * 3 / 4 : a.Width;
-        const int height = a.Height == CW_USEDEFAULT ? desk.height() * 3 / 4 : a.Height;
-        w->resize(width, height);
-        if (a.X != CW_USEDEFAULT && a.Y != CW_USEDEFAULT) w->move(a.X, a.Y);
+        PlaceTopLevel(*w, a);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "framework/whole_file.h"
 
+#include "framework/file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,17 +13,13 @@ namespace fw {
 
 ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes,
                              std::string& contents) {
-    // Non-blocking, so that a pipe named by the user cannot hang the program.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return ReadFileResult::CannotOpen;
-    struct stat st {};
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.descriptor < 0)
+        return opened.not_a_file ? ReadFileResult::NotAFile : ReadFileResult::CannotOpen;
+    const int fd = opened.descriptor;
     ReadFileResult result = ReadFileResult::Ok;
     std::string data;
-    if (::fstat(fd, &st) != 0) {
-        result = ReadFileResult::ReadFailed;
-    } else if (!S_ISREG(st.st_mode)) {
-        result = ReadFileResult::NotAFile;
-    } else if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
+    if (opened.size > max_bytes) {
         result = ReadFileResult::TooLarge;
     } else {
         // The file may grow while it is read: one byte past the limit tells.

@@ -8,6 +8,8 @@ namespace console::terminal {
 namespace {
 
 constexpr char kEsc = '\x1b';
+// No key's sequence is longer; a longer one that never ends is dropped.
+constexpr std::size_t kLongestSequence = 32;
 
 constexpr std::uint16_t Scan(std::uint8_t scan) {
     return static_cast<std::uint16_t>(scan << 8);
@@ -153,10 +155,23 @@ std::optional<std::uint16_t> KeyDecoder::Take() {
 }
 
 void KeyDecoder::Decode(bool settled) {
+    // The rest of an overlong sequence goes up to its final byte.
+    while (discarding_ && !buffer_.empty()) {
+        const auto c = static_cast<unsigned char>(buffer_[0]);
+        if (c >= 0x20 && c <= 0x7E) buffer_.erase(0, 1);
+        if (c < 0x20 || c > 0x3F) discarding_ = false;
+    }
     while (!buffer_.empty()) {
         std::optional<std::uint16_t> key;
         const std::size_t used = DecodeOne(settled, key);
-        if (used == 0) return;
+        if (used == 0) {
+            // Longer than any key's sequence: no key, dropped up to its end.
+            if (buffer_.size() > kLongestSequence) {
+                buffer_.clear();
+                discarding_ = true;
+            }
+            return;
+        }
         buffer_.erase(0, used);
         if (key) keys_.push_back(*key);
     }

@@ -48,6 +48,7 @@ class KeyDecoder {
     bool utf8_;
     Table terminal_keys_;
     std::string buffer_;
+    bool discarding_ = false;  // within an overlong sequence
     std::deque<std::uint16_t> keys_;
 };
 

@@ -9,9 +9,10 @@
 
 namespace fw {
 
-// Aliased always; the family follows the face name, else the pitch and
-// family byte; positive heights ask for the cell, negative ones for the
-// character height.
+// Aliased always; the face name first, then the face of the pitch and family
+// byte's family (Roman: Liberation Serif, Swiss: Liberation Sans, Modern:
+// Liberation Mono), then its style hint. Positive heights ask for the cell,
+// negative ones for the character height.
 QFont MakeFont(const LOGFONT& lf);
 
 // Windows ANSI: Latin-1 except for the printable characters at 0x80-0x9F.

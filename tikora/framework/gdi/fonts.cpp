@@ -1,6 +1,7 @@
 #include "framework/gdi/font_mapping.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,14 +13,18 @@
 namespace fw {
 namespace {
 
-QString FamilyFor(std::uint8_t pitch_and_family) {
+// With no face named, the family picks the face: the one the Windows mapper
+// takes (Times New Roman, Arial, Courier New) in its metric-compatible form,
+// so text fills its cell as it did there. The style hint stands in when the
+// face is not installed.
+QString FaceOfFamily(std::uint8_t pitch_and_family) {
     switch (pitch_and_family & 0xF0) {
         case FF_ROMAN:
-            return QString();  // the serif hint alone finds a Roman face
+            return QStringLiteral("Liberation Serif");
         case FF_SWISS:
-            return QStringLiteral("sans-serif");
+            return QStringLiteral("Liberation Sans");
         case FF_MODERN:
-            return QStringLiteral("monospace");
+            return QStringLiteral("Liberation Mono");
         case FF_SCRIPT:
             return QStringLiteral("cursive");
         case FF_DECORATIVE:
@@ -71,7 +76,12 @@ QFont MakeFont(const LOGFONT& lf) {
     const std::size_t name_length = strnlen(lf.lfFaceName, LF_FACESIZE);
     const QString face = QString::fromLatin1(lf.lfFaceName, static_cast<qsizetype>(name_length));
     font.setStyleHint(HintFor(lf.lfPitchAndFamily));
-    font.setFamily(face.isEmpty() ? FamilyFor(lf.lfPitchAndFamily) : face);
+    // A named face that is missing falls back to its family's face, as there.
+    QStringList families;
+    if (!face.isEmpty()) families.append(face);
+    if (const QString by_family = FaceOfFamily(lf.lfPitchAndFamily); !by_family.isEmpty())
+        families.append(by_family);
+    font.setFamilies(families);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setWeight(static_cast<QFont::Weight>(
         std::clamp(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 1, 1000)));

@@ -55,6 +55,8 @@ class FrameTest : public ::testing::Test {
         return c;
     }
 
+    // The frame's timer runs on the scripted clock (made before the frame).
+    fw::testing::TimerScript timers{scripted};
     fw::Application app{"UHR"};
     TClockFrame* frame = nullptr;
     std::vector<std::string> log;
@@ -119,8 +121,13 @@ TEST_F(FrameTest, TimerTicksEveryChildInCreationOrderAndNotTheAboutBox) {
 
 TEST_F(FrameTest, TheFramesOwnTimerDrivesTheTicks) {
     Open("a");
-    fw::testing::ProcessEvents(180);
-    EXPECT_GE(log.size(), 2u);
+    Open("b");
+    timers.Advance(49);
+    EXPECT_TRUE(log.empty());
+    timers.Advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    timers.Advance(950);
+    EXPECT_EQ(log.size(), 40u);  // every 50 ms: 20 ticks a second for each
 }
 
 TEST_F(FrameTest, StopwatchTitlesHaveTwoDigitsUpTo99) {
@@ -162,7 +169,13 @@ TEST_F(FrameTest, CloseAllLeavesTheAboutBox) {
     ASSERT_EQ(frame->Children().size(), 1u);
     EXPECT_NE(dynamic_cast<TAboutBox*>(frame->Children()[0]), nullptr);
     EXPECT_TRUE(frame->Children()[0]->IsWindow());
-    frame->SendMessage(fw::WM_TIMER);  // the box ignores ticks
+    timers.Advance(100);  // the box ignores the frame's ticks
+    ASSERT_EQ(frame->Children().size(), 1u);
+    auto* box = dynamic_cast<TAboutBox*>(frame->Children()[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsWindow());
+    EXPECT_EQ(box->GetTitle(), "Tikora");
+    EXPECT_EQ(box->GetDlgItemText(103), "Zeit im Griff");
 }
 
 TEST_F(FrameTest, AboutBoxIsModelessOnInfoboxAndClosesWithOk) {
@@ -211,7 +224,8 @@ TEST_F(FrameTest, EndDestroysTheFrameKillsItsTimerAndQuits) {
     EXPECT_FALSE(frame->KillTimer(0));
     EXPECT_TRUE(fw::QuitPosted());
     log.clear();
-    fw::testing::ProcessEvents(120);
+    timers.Advance(120);
+    fw::testing::ProcessEvents();
     EXPECT_TRUE(log.empty());
 }
 

@@ -1,6 +1,8 @@
 // The stopwatch as the frame opens and ticks it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/application.h"
 #include "framework/menu.h"
 #include "framework/test_hooks.h"
@@ -77,6 +79,43 @@ TEST_F(StopwatchInFrameTest, MinimisedWatchPaintsItsOwnSmallForm) {
     watch->Show(fw::SW_RESTORE);
     fw::testing::ProcessEvents();
     EXPECT_EQ(watch->ClientWidth, normal_width);
+}
+
+// The digits fill their cell as Times New Roman's do: a digit stands about
+// 0.66 em on a cell of 1.107 em (ascent 0.891 plus descent 0.216), some 0.6 of
+// the height asked for. A face with a taller line (C059) gave 0.46.
+TEST_F(StopwatchInFrameTest, DigitsStandSixTenthsOfTheCellAskedFor) {
+    struct Case {
+        int width, height;  // the window, frame included
+    };
+    for (const Case c : {Case{200, 100}, Case{580, 400}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        auto* sized = new TStopwatchWindow(frame, "Stoppuhr");
+        sized->Attr.Width = c.width;
+        sized->Attr.Height = c.height;
+        ASSERT_TRUE(app.MakeWindow(sized));
+        fw::testing::ProcessEvents();
+        ASSERT_NE(sized->HostOf(), nullptr);
+        const int cell = sized->FontDesc.lfHeight;
+        ASSERT_EQ(cell, sized->ClientHeight / 3);
+        // The ink of the hours' tens digit "0", in its column.
+        const fw::Surface& s = sized->ClientSurface();
+        const stopwatch::CellPos left = sized->Cells[stopwatch::kPosHourTens];
+        const stopwatch::CellPos right = sized->Cells[stopwatch::kPosHourUnits];
+        int top = s.Height();
+        int bottom = -1;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = left.X; x < right.X; ++x)
+                if (s.Pixel(x, y) == fw::RGB(0, 255, 0)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(bottom, top);
+        const double ratio = double(bottom - top + 1) / cell;
+        EXPECT_GE(ratio, 0.55) << "digit " << bottom - top + 1 << " on a cell of " << cell;
+        EXPECT_LE(ratio, 0.66) << "digit " << bottom - top + 1 << " on a cell of " << cell;
+        sized->CloseWindow();
+    }
 }
 
 }  // namespace

@@ -133,6 +133,13 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
     };
     for (const auto& [bytes, expected] : cases)
         ASSERT_NO_FATAL_FAILURE(ExpectKeys(bytes, expected));
+    // A sequence longer than any key's is not kept waiting for ever, and
+    // what comes of it later types nothing.
+    KeyDecoder decoder(true);
+    decoder.Feed("\x1b[" + std::string(100, '1'));
+    EXPECT_FALSE(decoder.Unsettled());
+    decoder.Feed("1;2~a");
+    EXPECT_EQ(Drain(decoder), Keys{0x1E61});
 }
 
 TEST(KeyDecoder, OnlyALoneEscAfterTheDelayIsEsc) {

@@ -213,8 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
     Faces, FontMapping,
     ::testing::Values(Mapping{"ArialSwiss", "Arial", FF_SWISS, "Liberation Sans"},
                       Mapping{"ArialAnyFamily", "Arial", FF_DONTCARE, "Liberation Sans"},
-                      Mapping{"RomanNoName", "", FF_ROMAN, "C059"},
-                      Mapping{"SwissNoName", "", FF_SWISS, "DejaVu Sans"}),
+                      Mapping{"RomanNoName", "", FF_ROMAN, "Liberation Serif"},
+                      Mapping{"SwissNoName", "", FF_SWISS, "Liberation Sans"},
+                      Mapping{"ModernNoName", "", FF_MODERN, "Liberation Mono"},
+                      Mapping{"MissingFaceTakesItsFamilys", "Tms Rmn", FF_ROMAN,
+                              "Liberation Serif"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FontMapping, FaceNameFillingTheWholeFieldIsReadNoFurther) {
