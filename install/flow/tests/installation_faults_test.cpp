@@ -100,6 +100,7 @@ TEST_F(InstallationFaultsTest, ADiskFullAtAnyWrite) {
     for (const auto& seen : clean_record())
         if (seen.point == Point::Write) written.push_back(fs::path(seen.file).filename());
     ASSERT_GE(written.size(), 6u) << "driver, Windows files, backup, new start-up file";
+    RecordProperty("writes", static_cast<int>(written.size()));
     for (std::size_t n = 1; n <= written.size(); ++n) {
         const std::string& file = written[n - 1];
         SCOPED_TRACE("write " + std::to_string(n) + " of " + file);
@@ -129,6 +130,7 @@ TEST_F(InstallationFaultsTest, AnIoErrorAtAnyRead) {
     for (const auto& seen : clean_record())
         if (seen.point == Point::Read) drives.push_back(static_cast<char>('A' + seen.drive));
     ASSERT_GE(drives.size(), 6u);
+    RecordProperty("reads", static_cast<int>(drives.size()));
     for (std::size_t n = 1; n <= drives.size(); ++n) {
         const std::string box = std::string("Lesefehler Laufwerk: ") + drives[n - 1];
         for (const int retries : {1000, 0}) {
@@ -154,6 +156,7 @@ TEST_F(InstallationFaultsTest, DriveCReadOnlyFromAnyCall) {
     for (const auto& seen : clean_record())
         if (seen.drive == 2) writing.push_back(seen.writing);
     ASSERT_GE(writing.size(), 10u);
+    RecordProperty("calls_on_c", static_cast<int>(writing.size()));
     for (std::size_t n = 1; n <= writing.size(); ++n) {
         SCOPED_TRACE("from call " + std::to_string(n) + " on C:");
         const Outcome run = install_in_child(pc_, Plan{Kind::ReadOnly, static_cast<int>(n)}, {1});

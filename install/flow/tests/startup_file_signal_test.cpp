@@ -36,6 +36,7 @@ TEST(StartupFileSignals, AnEndAtAnyWriteLosesNothing) {
     int writes = 0;
     for (const auto& seen : clean.record) writes += seen.writing;
     ASSERT_GE(writes, 6) << "backup: create, write, rename; new file: create, write, rename";
+    RecordProperty("writes", writes);
 
     for (const int signal : {SIGINT, SIGTERM}) {
         for (int n = 1; n <= writes; ++n) {
