@@ -139,6 +139,9 @@ TEST_F(SoakTest, TenThousandTicksWithWindowsComingAndGoing) {
                 break;
         }
     }
+    RecordProperty("opened", opened);
+    RecordProperty("closed", closed);
+    RecordProperty("dialogs", dialogs);
     // The sequence did what it is for.
     EXPECT_GE(dialogs, 10);
     EXPECT_GE(opened, 20);
