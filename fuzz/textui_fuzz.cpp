@@ -43,7 +43,7 @@ class Input {
         if (b != 0xFF) return kKeys[b % std::size(kKeys)];
         return static_cast<std::uint16_t>(Byte() << 8 | Byte());
     }
-    // Lines separated by LF CR; `line_end` between items instead when given.
+    // Up to `most_lines` lines of printable bytes, each followed by `separator`.
     std::string Lines(int most_lines, int most_width, const char* separator) {
         std::string text;
         for (int n = Between(1, most_lines); n > 0; --n) {

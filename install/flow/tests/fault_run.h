@@ -6,7 +6,6 @@
 // box as told. The child ends as the installer would; the parent gets the
 // exit code, what the user saw and what the hook recorded.
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
