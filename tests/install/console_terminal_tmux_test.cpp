@@ -430,7 +430,7 @@ TEST(ConsoleTerminal, AStartedProgramGetsTheTerminalForItsRun) {
     // An answer and an exit code.
     pane.Keys("p");
     ASSERT_TRUE(pane.WaitFor("Ausgabe des Kindes")) << pane.Text();
-    EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+    EXPECT_EQ(pane.Format("#{alternate_on},#{keypad_flag},#{cursor_flag}"), "0,0,1");
     pane.Keys("-l ja");
     pane.Keys("Enter");
     ASSERT_TRUE(pane.WaitFor("Programm: 0007")) << pane.Text();
@@ -504,7 +504,7 @@ TEST(ConsoleTerminal, EveryWayOutRestoresTheTerminal) {
         ASSERT_TRUE(pane.WaitFor("Taste:")) << c.name;
         c.end(pane);
         ASSERT_TRUE(pane.WaitFor("rc=")) << c.name;
-        EXPECT_EQ(pane.Format("#{alternate_on},#{cursor_flag}"), "0,1") << c.name;
+        EXPECT_EQ(pane.Format("#{alternate_on},#{cursor_flag},#{keypad_flag}"), "0,1,0") << c.name;
         auto screen = pane.Screen();
         while (!screen.empty() && screen.back().empty()) screen.pop_back();
         ASSERT_FALSE(screen.empty()) << c.name;

@@ -97,6 +97,7 @@ class Parser {
         LayoutDocument layout;
         bool counted = false;
         int stopwatches = 0;
+        long long area = 0;
         while (NextLine(line)) {
             std::string_view fields;
             const std::string_view word = FirstWord(line, fields);
@@ -120,9 +121,13 @@ class Parser {
             entry.Kind = kind->Kind;
             if (!ReadClock(*kind, fields, entry)) return error_;
             stopwatches += entry.Kind == ClockKind::Stopwatch;
+            area += static_cast<long long>(entry.Width) * entry.Height;
             layout.Clocks.push_back(std::move(entry));
         }
         line_ = 0;  // what follows concerns the whole document
+        if (area > kMaxTotalArea)
+            return Bad("Die Fenster sind zusammen größer als " + std::to_string(kMaxTotalArea) +
+                       " Bildpunkte.");
         if (!counted) return Bad("Die Angabe „" + std::string(kCountKey) + "“ fehlt.");
         if (layout.StopwatchCount <= stopwatches)
             return Bad("„" + std::string(kCountKey) + " " + std::to_string(layout.StopwatchCount) +

@@ -16,6 +16,10 @@ inline constexpr int kMaxClocks = 200;
 inline constexpr int kMinPosition = -10000;
 inline constexpr int kMaxPosition = 10000;
 inline constexpr int kMaxSide = 10000;
+// Every window keeps an image of its client area: all of them together may
+// hold as many pixels as one window of the largest size (400 MB), not 200
+// times that.
+inline constexpr long long kMaxTotalArea = static_cast<long long>(kMaxSide) * kMaxSide;
 inline constexpr std::size_t kMaxTitleBytes = 100;
 // Larger files are refused before they are read.
 inline constexpr std::size_t kMaxDocumentBytes = 1 << 20;

@@ -64,17 +64,34 @@ int CreateBeside(const std::filesystem::path& target, mode_t mode, std::string& 
     return -1;
 }
 
+// A link that another user put into a folder everybody may write to (such as
+// /tmp): the kernel's protected_symlinks would not follow it on open, and a
+// save must not either, or it overwrites whatever file it points to.
+bool ForeignLinkInSharedFolder(const std::filesystem::path& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+    struct stat folder {};
+    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+    if (::stat(parent.c_str(), &folder) != 0) return true;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
 }  // namespace
 
 bool ReplaceWholeFile(const std::string& path, std::string_view contents) {
     namespace fs = std::filesystem;
     // Through a link, the file it names is replaced and the link stays.
+    if (ForeignLinkInSharedFolder(path)) return false;
     std::error_code error;
     fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
     if (error || target.filename().empty()) return false;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) return false;
+    // The rename would replace a write-protected file as well: it keeps its contents.
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return false;
 
     std::string temp;
     const int fd = CreateBeside(target, exists ? existing.st_mode & 07777 : 0666, temp);

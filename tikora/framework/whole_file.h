@@ -16,9 +16,10 @@ enum class ReadFileResult { Ok, CannotOpen, NotAFile, TooLarge, ReadFailed };
 ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes, std::string& contents);
 
 // False, with an existing file at `path` left as it was, when anything fails;
-// a path that names something other than a regular file is refused. The
-// new file keeps the old one's permissions; through a link, the file it
-// names is replaced.
+// a path that names something other than a regular file, or a file that is
+// write-protected, is refused. The new file keeps the old one's permissions;
+// through a link, the file it names is replaced, unless another user put the
+// link into a folder that everybody may write to.
 bool ReplaceWholeFile(const std::string& path, std::string_view contents);
 
 }  // namespace fw

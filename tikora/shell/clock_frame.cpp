@@ -151,7 +151,8 @@ void TClockFrame::CmWorldTime() {
 
 void TClockFrame::CmStopwatch() {
     const std::string title = StopwatchTitle(StopwatchCount);
-    ++StopwatchCount;
+    // At its largest the counter stays, so that a document can still hold it.
+    if (StopwatchCount < INT16_MAX) ++StopwatchCount;
     Open(new stopwatch::TStopwatchWindow(this, title.c_str()));
 }
 

@@ -107,14 +107,21 @@ Result<ExitStatus> HostRunner::Run(const ProgramCall& call) {
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
+    // Until exec the child would run the installer's own handlers (which
+    // restore the terminal and remove its temporary folders): signals wait
+    // until the child has the default actions.
+    sigset_t all, old_mask;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old_mask);
 
     const pid_t pid = fork();
     if (pid == 0) {
         // Only async-signal-safe calls from here on.
         struct sigaction defaults {};
         defaults.sa_handler = SIG_DFL;
-        sigaction(SIGINT, &defaults, nullptr);
-        sigaction(SIGQUIT, &defaults, nullptr);
+        for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+            sigaction(signal_number, &defaults, nullptr);
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
         int failure = 0;
         if (call.directory_descriptor >= 0 && fchdir(call.directory_descriptor) != 0) {
             failure = errno;
@@ -130,6 +137,7 @@ Result<ExitStatus> HostRunner::Run(const ProgramCall& call) {
         _exit(127);
     }
     const int fork_error = pid < 0 ? errno : 0;
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     ::close(report[1]);
     int start_error = fork_error;
     if (pid > 0) {

@@ -12,6 +12,7 @@ namespace {
 
 int pipe_fds[2] = {-1, -1};
 struct sigaction previous {};
+int users = 0;  // sessions in one process share the handler and its pipe
 
 extern "C" void OnResize(int sig, siginfo_t* info, void* context) {
     const int saved_errno = errno;
@@ -31,6 +32,7 @@ extern "C" void OnResize(int sig, siginfo_t* info, void* context) {
 }  // namespace
 
 ResizeSignal::ResizeSignal() {
+    if (users++ > 0) return;
     if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         pipe_fds[0] = pipe_fds[1] = -1;
         return;
@@ -43,7 +45,7 @@ ResizeSignal::ResizeSignal() {
 }
 
 ResizeSignal::~ResizeSignal() {
-    if (pipe_fds[0] < 0) return;
+    if (--users > 0 || pipe_fds[0] < 0) return;
     sigaction(SIGWINCH, &previous, nullptr);
     close(pipe_fds[0]);
     close(pipe_fds[1]);

@@ -1,7 +1,8 @@
 #pragma once
 // Notes a change of the terminal's size (SIGWINCH) where a poll can wait
 // for it: the handler writes a byte into a pipe of ours and hands the
-// signal on to the handler that was there before (curses' own).
+// signal on to the handler that was there before (curses' own). Several
+// at once in one process share one handler and pipe.
 
 namespace console::terminal {
 

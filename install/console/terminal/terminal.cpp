@@ -237,6 +237,9 @@ Opened Open(const Options& options) {
     cbreak();  // Ctrl-C stays a signal
     noecho();
     nonl();
+    // The terminal sends its keys as its description names them, and curses
+    // builds the table of those names (the decoder takes them first).
+    keypad(stdscr, TRUE);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     intrflush(stdscr, FALSE);

@@ -184,6 +184,9 @@ TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
         {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"a\tb\"\n",
          Kind::BadContent, "Steuerzeichen"},
         {many, Kind::BadContent, "Zeile 203: mehr als 200 Fenster"},
+        {head + "relax x=0 y=0 width=10000 height=10000 minimised=no\n" +
+             "relax x=0 y=0 width=10000 height=1 minimised=yes\n",
+         Kind::BadContent, "zusammen größer als 100000000 Bildpunkte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 200));
@@ -206,6 +209,10 @@ TEST(LayoutDocumentTest, TheLimitsThemselvesAreAccepted) {
     EXPECT_EQ(d.StopwatchCount, 32767);
     EXPECT_EQ(d.Clocks.front().X, -10000);
     EXPECT_EQ(d.Clocks.back().HourOffset, 23);
+
+    // All windows together hold no more pixels than one of the largest size.
+    const std::string half = "relax x=0 y=0 width=10000 height=5000 minimised=no\n";
+    EXPECT_EQ(Parsed("tikora-layout 1\nstopwatch-count 1\n" + half + half).Clocks.size(), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -80,6 +81,34 @@ TEST_F(WholeFileTest, FailedReplacementLeavesTheOldFile) {
     EXPECT_FALSE(fw::ReplaceWholeFile((dir / "no" / "doc.txt").string(), "x"));
     EXPECT_FALSE(fw::ReplaceWholeFile(dir.string(), "x"));
     EXPECT_TRUE(fs::is_directory(dir));
+
+    // A write-protected document stays as it is, even though its folder is writable.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(fw::ReplaceWholeFile(file.string(), "new document"));
+    EXPECT_EQ(FileContents(file), "old document");
+    EXPECT_EQ(scratch.Entries(), 1);
+}
+
+// In a folder that everybody may write to, such as /tmp, a link that another
+// user put there is not followed: saving under its name would overwrite
+// whatever file of ours it points to. Our own links there are followed.
+TEST_F(WholeFileTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    const fs::path shared = dir / "tmp";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path mine = dir / "mine.txt";
+    WriteFile(mine, "my file");
+    const fs::path planted = shared / "desk.tikora";
+    fs::create_symlink(mine, planted);
+    const fs::path own = shared / "own.tikora";
+    fs::create_symlink(mine, own);
+    if (::lchown(planted.c_str(), 65534, 65534) != 0 || ::geteuid() == 65534)
+        GTEST_SKIP() << "giving a link to another user takes root";
+
+    EXPECT_FALSE(fw::ReplaceWholeFile(planted.string(), "layout"));
+    EXPECT_EQ(FileContents(mine), "my file");
+    EXPECT_TRUE(fw::ReplaceWholeFile(own.string(), "layout"));
+    EXPECT_EQ(FileContents(mine), "layout");
 }
 
 TEST_F(WholeFileTest, DeviceIsNeverReplaced) {

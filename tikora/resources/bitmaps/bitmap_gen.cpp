@@ -14,14 +14,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "resources/vga16.h"
+
 namespace {
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
+using art::Rgb;
+using enum art::Vga;
 
 struct Canvas {
     Canvas(int w, int h, std::uint8_t fill)
@@ -59,8 +61,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 // An uncompressed bitmap file, bottom row first, with a full colour table.
-std::vector<std::uint8_t> BitmapFile(const Canvas& canvas, const std::vector<Rgb>& palette,
-                                     int bits) {
+std::vector<std::uint8_t> BitmapFile(const Canvas& canvas, std::span<const Rgb> palette, int bits) {
     const std::uint32_t row_bytes = (static_cast<std::uint32_t>(canvas.width) * bits + 31) / 32 * 4;
     const std::uint32_t table_bytes = 4u << bits;
     const std::uint32_t offset = 14 + 40 + table_bytes;
@@ -110,31 +111,6 @@ bool Write(const std::string& folder, const char* name, const std::vector<std::u
 }
 
 // ---- the satellite ----
-
-// The standard 16-colour palette.
-const std::vector<Rgb> kVga16 = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                 {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                 {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                                 {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-
-enum Vga : std::uint8_t {
-    Black,
-    Maroon,
-    Green,
-    Olive,
-    Navy,
-    Purple,
-    Teal,
-    Silver,
-    Grey,
-    Red,
-    Lime,
-    Yellow,
-    Blue,
-    Magenta,
-    Cyan,
-    White
-};
 
 // Five columns by seven rows, the top row first, the leftmost column the
 // highest bit: just the letters on the solar panels.
@@ -354,8 +330,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const bool ok = Write(folder, "sat700.bmp", BitmapFile(Satellite(Black), kVga16, 4)) &&
-                    Write(folder, "sat701.bmp", BitmapFile(Satellite(White), kVga16, 4)) &&
+    const bool ok = Write(folder, "sat700.bmp", BitmapFile(Satellite(Black), art::kVga16, 4)) &&
+                    Write(folder, "sat701.bmp", BitmapFile(Satellite(White), art::kVga16, 4)) &&
                     Write(folder, "Earth.bmp", BitmapFile(Earth(), EarthPalette(), 8));
     return ok ? 0 : 1;
 }

@@ -17,35 +17,21 @@
 #include <cstdio>
 #include <numbers>
 
+#include "resources/vga16.h"
+
 namespace {
 
+using enum art::Vga;
+
 // The standard 16-colour palette.
-const QVector<QRgb> kVga16 = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+QVector<QRgb> StandardPalette() {
+    QVector<QRgb> palette;
+    for (const art::Rgb& c : art::kVga16) palette << qRgb(c.r, c.g, c.b);
+    return palette;
+}
+const QVector<QRgb> kVga16 = StandardPalette();
 
-enum Vga {
-    Black,
-    Maroon,
-    Green,
-    Olive,
-    Navy,
-    Purple,
-    Teal,
-    Silver,
-    Grey,
-    Red,
-    Lime,
-    Yellow,
-    Blue,
-    Magenta,
-    Cyan,
-    White
-};
-
-QColor C(Vga index) {
+QColor C(art::Vga index) {
     return QColor::fromRgb(kVga16[index]);
 }
 

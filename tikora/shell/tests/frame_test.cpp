@@ -160,6 +160,21 @@ TEST_F(FrameTest, StopwatchNumbersOnlyGrow) {
     EXPECT_EQ(fw::testing::MenuTexts(*frame, 2).size(), 4u);
 }
 
+// The counter is 16 bits: at its largest it stays there rather than turning
+// negative, which no document could hold.
+TEST_F(FrameTest, StopwatchCountStopsAtItsLargestValue) {
+    fw::testing::MessageBoxScript quiet;
+    frame->StopwatchCount = 32766;
+    frame->CmStopwatch();
+    frame->CmStopwatch();
+    frame->CmStopwatch();
+    EXPECT_EQ(frame->StopwatchCount, 32767);
+    const std::vector<fw::Window*> open = frame->MDIChildren();
+    ASSERT_EQ(open.size(), 3u);
+    EXPECT_EQ(open[0]->GetTitle(), "Stoppuhr 32766");
+    EXPECT_EQ(open[2]->GetTitle(), "Stoppuhr 32767");
+}
+
 TEST_F(FrameTest, CloseAllLeavesTheAboutBox) {
     Open("a");
     Open("b");
