@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,11 @@ inline std::vector<dos::fault::Seen> read_record(const fs::path& file) {
 }  // namespace detail
 
 // Runs `work` in a child on the console and DOS of the PC under `base`
-// (made afresh), with `plan` started just before.
+// (made afresh), with `plan` started just before; `free_on_c` limits what
+// writes may add to drive C:.
 inline Outcome run_child(const fs::path& base, const dos::fault::Plan& plan, Answers answers,
-                         const std::function<void()>& work) {
+                         const std::function<void()>& work,
+                         std::optional<std::uint64_t> free_on_c = std::nullopt) {
     make_pc(base);
     const fs::path report = base / "report.txt";
     const pid_t child = fork();
@@ -171,7 +174,7 @@ inline Outcome run_child(const fs::path& base, const dos::fault::Plan& plan, Ans
         const console::UseConsole use_console(console);
         dos::Machine machine;
         machine.drives[0] = dos::Drive{base / "A", "", false, std::nullopt};
-        machine.drives[2] = dos::Drive{base / "C", "", false, std::nullopt};
+        machine.drives[2] = dos::Drive{base / "C", "", false, free_on_c};
         machine.current_drive = 0;
         machine.comspec = "C:\\COMMAND.COM";
         dos::ScriptedRunner runner;
@@ -199,10 +202,14 @@ inline Outcome run_child(const fs::path& base, const dos::fault::Plan& plan, Ans
 
 // The whole standard installation, exit code 0 when it finished.
 inline Outcome install_in_child(const fs::path& base, const dos::fault::Plan& plan,
-                                Answers answers = {}) {
-    return run_child(base, plan, answers, [] {
-        if (run_installation() != installation_end::finished) console::Active().Exit(1);
-    });
+                                Answers answers = {},
+                                std::optional<std::uint64_t> free_on_c = std::nullopt) {
+    return run_child(
+        base, plan, answers,
+        [] {
+            if (run_installation() != installation_end::finished) console::Active().Exit(1);
+        },
+        free_on_c);
 }
 
 }  // namespace flow::faults

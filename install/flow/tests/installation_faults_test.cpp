@@ -173,5 +173,36 @@ TEST_F(InstallationFaultsTest, DriveCReadOnlyFromAnyCall) {
     }
 }
 
+// C: with only so many bytes free, from none to enough for everything, in
+// steps and at the edge of each file: copies stop part-way (a write moves
+// fewer bytes than asked), never with a device-error box.
+TEST_F(InstallationFaultsTest, DriveCWithLittleRoomLeft) {
+    std::uint64_t needed = 0;
+    std::vector<std::uint64_t> rooms;
+    const auto edge = [&rooms](std::uint64_t at) {
+        for (const std::uint64_t room : {at - 1, at, at + 1}) rooms.push_back(room);
+    };
+    for (const FloppyFile& file : kFloppy) {
+        if (std::string(file.name) == "INSTALL.EXE") continue;
+        needed += file.size;
+        edge(needed);
+    }
+    edge(needed + kOldAutoexec.size());                        // the backup
+    edge(needed + kOldAutoexec.size() + kNewAutoexec.size());  // and the new file
+    for (std::uint64_t room = 0; room < needed; room += 4999) rooms.push_back(room);
+    for (const std::uint64_t room : rooms) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        const Outcome run = install_in_child(pc_, Plan{}, {}, room);
+        ASSERT_NO_FATAL_FAILURE(expect_nothing_lost(run));
+        EXPECT_FALSE(run.Saw("Beseitigen Sie den Fehler")) << "a full disk is no device error";
+        if (room < kFloppy[0].size) {
+            EXPECT_EQ(run.Stdout(), kDriverFatal + "\n");
+        }
+        if (room >= needed + kOldAutoexec.size() + kNewAutoexec.size()) {
+            expect_finished_installation(run);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace flow::faults
