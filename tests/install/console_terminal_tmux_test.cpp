@@ -562,7 +562,8 @@ TEST(ConsoleTerminal, UnsuitableTerminalTypeEndsWithCode3BeforeDrawing) {
         {"tempolino-noclear", "install: Der Terminaltyp (TERM) kann den Bildschirm nicht löschen"},
         {"tempolino-unknown", "install: Terminaltyp unbekannt (TERM)"},
     };
-    for (const auto& [term, message] : cases) {
+    for (const auto& [term_name, message] : cases) {
+        const std::string term = term_name;  // a lambda takes no structured binding in clang 14
         // A full terminal with one of the two taken away, in the pane's own folder.
         Pane pane(80, 25, [&](const std::filesystem::path& dir) {
             const std::string types = Quote((dir / "types").string());
