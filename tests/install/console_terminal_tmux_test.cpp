@@ -553,4 +553,32 @@ TEST(ConsoleTerminal, TooSmallTerminalEndsWithCode3BeforeDrawing) {
     }
 }
 
+// Types the screen cannot be drawn on end the program before curses starts:
+// the message, exit code 3, and the terminal as it was.
+TEST(ConsoleTerminal, UnsuitableTerminalTypeEndsWithCode3BeforeDrawing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"dumb", "install: Der Terminaltyp (TERM) kann den Cursor nicht setzen"},
+        {"tempolino-nocup", "install: Der Terminaltyp (TERM) kann den Cursor nicht setzen"},
+        {"tempolino-noclear", "install: Der Terminaltyp (TERM) kann den Bildschirm nicht löschen"},
+        {"tempolino-unknown", "install: Terminaltyp unbekannt (TERM)"},
+    };
+    for (const auto& [term_name, message] : cases) {
+        const std::string term = term_name;  // a lambda takes no structured binding in clang 14
+        // A full terminal with one of the two taken away, in the pane's own folder.
+        Pane pane(80, 25, [&](const std::filesystem::path& dir) {
+            const std::string types = Quote((dir / "types").string());
+            const std::string terminfo = Quote((dir / "terminfo").string());
+            return "printf '%s\\n' 'tempolino-nocup|without cup,' '\tcup@, use=tmux-256color,' "
+                   "'tempolino-noclear|without clear,' '\tclear@, use=tmux-256color,' > " +
+                   types + "\ntic -x -o " + terminfo + " " + types +
+                   "\nexport TERMINFO=" + terminfo + "\n" + Script(term);
+        });
+        ASSERT_TRUE(pane.WaitFor("rc=3 icanon")) << term;
+        EXPECT_EQ(pane.Format("#{alternate_on},#{cursor_flag},#{keypad_flag}"), "0,1,0") << term;
+        auto screen = pane.Screen();
+        while (!screen.empty() && screen.back().empty()) screen.pop_back();
+        EXPECT_EQ(screen, (std::vector<std::string>{message, "rc=3 icanon"})) << term;
+    }
+}
+
 }  // namespace

@@ -4,27 +4,21 @@
 // cursor, "s" makes it a block, "b" rings, "r" scrolls the status row one
 // step, "p" runs C:\CHILD.COM of the PC that the environment describes
 // (its status word shows), "w" waits up to a minute for a key and "W" up to
-// 300 ms (which ended the wait shows), "f" ends as a fatal error does, "q"
-// ends normally.
-
-#include <cstdio>
+// 300 ms (which ended the wait shows), "f" ends through the toolkit's
+// fatal_error, "q" ends normally.
 
 #include "console/cp437.h"
 #include "console/dos/dos.h"
 #include "console/keys.h"
 #include "console/terminal/demo_status.h"
 #include "console/terminal/terminal.h"
+#include "textui/fatal_error.h"
 
 using namespace console::literals;
 
 int main() {
-    auto opened = console::terminal::Open();
-    if (!opened.session) {
-        std::fputs(opened.error.c_str(), stderr);
-        return opened.exit_code;
-    }
-    console::Console& con = opened.session->Console();
-    console::UseConsole use(con);
+    console::terminal::ProgramConsole terminal;  // or ends the program
+    console::Console& con = terminal.Console();
 
     con.Window(1, 1, 80, 1);
     con.TextAttr(0x1E);
@@ -109,17 +103,6 @@ int main() {
                 put_cell(79, demo::StatusCell(step + 77));
                 break;
         }
-        if (console::key::Char(key) == 'f') {
-            con.Window(1, 1, 80, 25);
-            con.NormVideo();
-            con.ClrScr();
-            con.TextAttr(0x1F);
-            con.ClrEol();
-            con.CPuts("F\aE\aH\aL\aE\aR\a.\a.\a.\a\n\r");
-            con.NormVideo();
-            con.WriteStdout(u8"Gerät nicht gefunden\n"_cp437);
-            con.SetCursorType(console::CursorShape::Normal);
-            con.Exit(3);
-        }
+        if (console::key::Char(key) == 'f') textui::fatal_error(u8"Gerät nicht gefunden"_cp437);
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/terminal/attribute_look.h"
@@ -20,6 +21,7 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/keymap.h"
 #include "console/terminal/presenter.h"
+#include "console/terminal/terminal_type.h"
 
 namespace console::terminal {
 
@@ -212,6 +214,10 @@ Opened Open(const Options& options) {
         close_streams();
         return Failure("Das Terminal ist zu klein (" + std::to_string(size.ws_col) + " x " +
                        std::to_string(size.ws_row) + "), nötig sind mindestens 80 x 25 Zeichen.");
+    }
+    if (std::string problem = TerminalTypeProblem(nullptr, fileno(out)); !problem.empty()) {
+        close_streams();
+        return Failure(std::move(problem));
     }
     termios saved{};
     const bool have_termios = tcgetattr(fileno(in), &saved) == 0;

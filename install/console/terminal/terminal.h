@@ -44,7 +44,8 @@ Opened Open(const Options& options = {});
 
 // The terminal as the active console of a program's main. When it cannot be
 // opened, the reason goes to standard error and the program ends with its
-// exit code (3: no terminal, an unknown TERM, smaller than 80 x 25).
+// exit code (3: no terminal, an unknown TERM or one without cursor
+// addressing or clearing, smaller than 80 x 25).
 class ProgramConsole {
   public:
     explicit ProgramConsole(const Options& options = {});
