@@ -8,7 +8,7 @@ constexpr std::chrono::milliseconds kLongestMark{500};
 }  // namespace
 
 void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
-    lines &= line::kDcd | line::kCts | line::kDsr | line::kRi;
+    lines &= signal_.lines;
     if (!known_) {
         known_ = true;
         lines_ = lines;
@@ -19,7 +19,10 @@ void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
         const unsigned bit = 1u << n;
         if ((lines ^ lines_) & bit) {
             const auto phase = at - changed_[n];
-            if (phase < kLongestMark)
+            const bool active = (lines_ & bit) != 0;  // the level the phase had
+            const bool wanted = signal_.level == ReceiverSignal::Level::Either ||
+                                active == (signal_.level == ReceiverSignal::Level::Active);
+            if (phase < kLongestMark && wanted)
                 sink_.OnPulse(
                     {changed_[n], std::chrono::duration_cast<std::chrono::milliseconds>(phase)});
             changed_[n] = at;
@@ -30,7 +33,8 @@ void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
 
 void PulseReader::OnByte(PulseClock::time_point at, std::uint8_t byte) {
     using std::chrono::milliseconds;
-    Pulse pulse{at, std::nullopt};
+    if (!signal_.bytes) return;
+    Pulse pulse{at - kByteDelay, std::nullopt};
     if (byte == kShortMarkByte) pulse.width = milliseconds(100);
     if (byte == kLongMarkByte) pulse.width = milliseconds(200);
     sink_.OnPulse(pulse);

@@ -11,7 +11,12 @@
 // a pseudo-terminal, send one byte per mark, read at 50 baud, 8 data bits:
 // a 100 ms mark holds the start bit and the four low data bits, 0xF0; a
 // 200 ms mark holds the whole frame, 0x00 (often with a framing error).
-// Any other byte is a mark of unknown length.
+// Any other byte is a mark of unknown length. A byte is complete at the
+// middle of its stop bit, 9.5 bit times after the mark began, so the
+// pulse starts that much before the byte arrived.
+//
+// A ReceiverSignal narrows this down to one line, and to one level of it,
+// or to the data bytes alone.
 
 #include <array>
 #include <cstdint>
@@ -30,10 +35,24 @@ inline constexpr unsigned kRi = 8;
 
 inline constexpr std::uint8_t kShortMarkByte = 0xF0;  // 100 ms: bit 0
 inline constexpr std::uint8_t kLongMarkByte = 0x00;   // 200 ms: bit 1
+inline constexpr std::chrono::milliseconds kByteDelay{190};
+
+// Where the receiver's marks come: on any line, at either level, or in
+// bytes (the default, for receivers that need no setting); or only on one
+// line, at one level or either; or only in bytes.
+struct ReceiverSignal {
+    enum class Level { Either, Active, Inactive };
+    unsigned lines = line::kDcd | line::kCts | line::kDsr | line::kRi;
+    Level level = Level::Either;
+    bool bytes = true;
+
+    friend bool operator==(const ReceiverSignal&, const ReceiverSignal&) = default;
+};
 
 class PulseReader {
   public:
-    explicit PulseReader(PulseSink& sink) : sink_(sink) {}
+    explicit PulseReader(PulseSink& sink, ReceiverSignal signal = {})
+        : sink_(sink), signal_(signal) {}
 
     // The state of the modem lines at `at`; the first call only sets the
     // starting state.
@@ -43,6 +62,7 @@ class PulseReader {
 
   private:
     PulseSink& sink_;
+    ReceiverSignal signal_;
     bool known_ = false;
     unsigned lines_ = 0;
     std::array<PulseClock::time_point, 4> changed_{};  // last change of each line

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +21,9 @@
 
 namespace driver {
 namespace {
+
+// How often `done` is asked while nothing happens.
+constexpr std::chrono::milliseconds kDoneCheck{250};
 
 constexpr int kWatchedLines = TIOCM_CD | TIOCM_CTS | TIOCM_DSR | TIOCM_RNG;
 
@@ -144,7 +148,9 @@ bool SerialPort::Watch(PulseReader& reader, PulseClock::time_point deadline,
         const auto left = deadline - PulseClock::now();
         if (left <= PulseClock::duration::zero()) return true;
         pollfd fds[2] = {{fd_, POLLIN, 0}, {modem ? modem->event_fd() : -1, POLLIN, 0}};
-        const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(
+                                 std::min<PulseClock::duration>(left, kDoneCheck))
+                                 .count();
         if (poll(fds, 2, static_cast<int>(timeout)) < 0) {
             if (errno == EINTR) continue;
             return false;

@@ -25,9 +25,9 @@ class SerialPort {
 
     // Hands every byte and every change of the modem lines to `reader`, with
     // the moment it was seen, until `done` says so or `deadline` passes.
-    // Sleeps in between. Modem lines are watched where the device reports
-    // them (not on a pseudo-terminal). False when the device hung up or
-    // failed before.
+    // Sleeps in between; asks `done` at least four times a second. Modem lines are watched where
+    // the device reports them (not on a pseudo-terminal). False when the device hung up or failed
+    // before.
     bool Watch(PulseReader& reader, PulseClock::time_point deadline,
                const std::function<bool()>& done);
 

@@ -26,10 +26,11 @@ TEST(PulseReader, BytesAreMarksWithTheirLength) {
     reader.OnByte(At(2000), 0x00);
     reader.OnByte(At(3000), 'x');
     ASSERT_EQ(seen.pulses.size(), 3u);
-    EXPECT_EQ(seen.pulses[0].start, At(1000));
+    // A byte at 50 baud is complete 9.5 bit times after its mark began.
+    EXPECT_EQ(seen.pulses[0].start, At(1000 - 190));
     EXPECT_EQ(seen.pulses[0].width, milliseconds(100));
     EXPECT_EQ(seen.pulses[1].width, milliseconds(200));
-    EXPECT_EQ(seen.pulses[2].start, At(3000));
+    EXPECT_EQ(seen.pulses[2].start, At(3000 - 190));
     EXPECT_EQ(seen.pulses[2].width, std::nullopt);
 }
 
@@ -50,6 +51,38 @@ TEST(PulseReader, ModemLinesGiveTheShortPhasesOfEachLine) {
     EXPECT_EQ(seen.pulses[0].width, milliseconds(100));
     EXPECT_EQ(seen.pulses[1].start, At(2000));
     EXPECT_EQ(seen.pulses[1].width, milliseconds(200));
+}
+
+// A receiver set by the host to one line and level, or to bytes alone.
+TEST(PulseReader, TheChosenSignalAlone) {
+    const struct {
+        const char* what;
+        ReceiverSignal signal;
+        std::vector<int> starts;  // ms
+    } cases[] = {
+        {"any line, either level, and bytes", {}, {1000, 2000, 2810}},
+        {"DCD", {line::kDcd, ReceiverSignal::Level::Either, false}, {1000}},
+        {"CTS while off", {line::kCts, ReceiverSignal::Level::Inactive, false}, {2000}},
+        {"CTS while on: its long phase is no mark",
+         {line::kCts, ReceiverSignal::Level::Active, false},
+         {}},
+        {"bytes", {0, ReceiverSignal::Level::Either, true}, {2810}},
+    };
+    for (const auto& c : cases) {
+        Recorder seen;
+        PulseReader reader(seen, c.signal);
+        reader.OnLines(At(0), line::kCts);
+        reader.OnLines(At(1000), line::kCts | line::kDcd);
+        reader.OnLines(At(1100), line::kCts);  // DCD: 100 ms on
+        reader.OnLines(At(2000), 0);
+        reader.OnLines(At(2200), line::kCts);  // CTS: 200 ms off
+        reader.OnByte(At(3000), 0xF0);
+        std::vector<int> starts;
+        for (const auto& pulse : seen.pulses)
+            starts.push_back(static_cast<int>(
+                std::chrono::duration_cast<milliseconds>(pulse.start.time_since_epoch()).count()));
+        EXPECT_EQ(starts, c.starts) << c.what;
+    }
 }
 
 TEST(ReceiverCheck, AnswersOnMarksOneOrTwoSecondsApart) {

@@ -11,13 +11,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/dos/dos.h"
+#include "driver/clock_output.h"
+#include "driver/tests/fast_minutes.h"
+#include "driver/tests/shm_unit.h"
 
 namespace {
 
@@ -27,26 +34,28 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 // The simulator as a child process; its terminal's path read from its
-// first line of output. It must end with 0 on SIGTERM.
+// first line of output, the offset of its time from its second (with
+// --time). It must end with 0 on SIGTERM.
 class Simulator {
   public:
-    explicit Simulator(const char* option) {
+    explicit Simulator(const char* option) : Simulator(Options(option)) {}
+    explicit Simulator(const std::vector<std::string>& options) {
         int out[2];
         EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        const char* argv[] = {SIMULATOR_PROGRAM, option, nullptr};
+        std::vector<const char*> argv{SIMULATOR_PROGRAM};
+        for (const auto& option : options) argv.push_back(option.c_str());
+        argv.push_back(nullptr);
         EXPECT_EQ(posix_spawn(&pid_, SIMULATOR_PROGRAM, &actions, nullptr,
-                              const_cast<char* const*>(argv), environ),
+                              const_cast<char* const*>(argv.data()), environ),
                   0);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        for (char c = 0; c != '\n';) {
-            pollfd ready{out[0], POLLIN, 0};
-            if (poll(&ready, 1, 5000) != 1 || read(out[0], &c, 1) != 1) break;
-            if (c != '\n') path_ += c;
-        }
+        path_ = Line(out[0]);
+        const bool timed = std::find(options.begin(), options.end(), "--time") != options.end();
+        if (timed) offset_ = std::stod("0" + Line(out[0]).substr(std::string("offset ").size()));
         close(out[0]);
     }
     ~Simulator() { Stop(); }
@@ -62,10 +71,40 @@ class Simulator {
     Simulator& operator=(const Simulator&) = delete;
 
     const std::string& path() const { return path_; }
+    // How far the simulated time runs ahead of the host's, in seconds.
+    double offset() const { return offset_; }
 
   private:
+    static std::vector<std::string> Options(const char* option) {
+        return option ? std::vector<std::string>{option} : std::vector<std::string>{};
+    }
+    static std::string Line(int fd) {
+        std::string line;
+        for (char c = 0; c != '\n';) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 5000) != 1 || read(fd, &c, 1) != 1) break;
+            if (c != '\n') line += c;
+        }
+        return line;
+    }
+
     pid_t pid_ = 0;
     std::string path_;
+    double offset_ = 0;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() { unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
 };
 
 class DriverTest : public ::testing::Test {
@@ -134,20 +173,59 @@ TEST_F(DriverTest, AReceiverThatGoesAwayEndsTheTest) {
     EXPECT_LT(took, milliseconds(2000)) << "no waiting on a terminal that hung up";
 }
 
-TEST_F(DriverTest, RefusedLinesAndClockKeepingNotYetBuilt) {
+TEST_F(DriverTest, RefusedLinesAndSettingsAndAMissingDevice) {
     const struct {
         const char* tail;
+        const char* clock;  // TEMPOLINO_CLOCK
         std::uint16_t status;
     } cases[] = {
-        {"", 0x0002},
-        {" COM8 /N", 0x0002},
-        {" COM1 /N /N", 0x0002},
-        {" COM1 /U /X", 0x0002},
-        {" COM1 /U", 0x0003},
-        {" COM1 /R /F300 /U /T", 0x0003},
-        {" COM1 /R /F60 /C /S /M-1 /N", 0x0003},
+        {"", "", 0x0002},
+        {" COM8 /N", "", 0x0002},
+        {" COM1 /N /N", "", 0x0002},
+        {" COM1 /U /X", "", 0x0002},
+        {" COM1 /U /N", "ntp", 0x0002},
+        {" COM1 /U", "", 0x0001},
+        {" COM1 /R /F300 /U /T", "", 0x0001},
+        {" COM1 /R /F60 /C /S /M-1 /N", "", 0x0001},
     };
-    for (const auto& c : cases) EXPECT_EQ(Run(c.tail), c.status) << c.tail;
+    const driver::ShmUnit shm;
+    for (const auto& c : cases) {
+        const ScopedVariable clock("TEMPOLINO_CLOCK", *c.clock ? c.clock : shm.setting());
+        steady_clock::duration took{};
+        EXPECT_EQ(Run(c.tail, &took), c.status) << c.tail;
+        EXPECT_LT(took, milliseconds(1000)) << c.tail;
+    }
+}
+
+// The installer's last step: the driver line with /N receives one minute,
+// sets the clock once and ends.
+TEST_F(DriverTest, OneMinuteReceivedSetsTheClockOnce) {
+    constexpr int kSpeed = 4;
+    const driver::ShmUnit shm;
+    const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
+    const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
+    Simulator receiver(driver::FastMinutes(kSpeed, std::chrono::seconds(5)));
+    machine_.com_devices[0] = receiver.path();
+    steady_clock::duration took{};
+    EXPECT_EQ(Run(" COM1 /U /T /N", &took), 0x0000);
+    EXPECT_LT(took, milliseconds(25000)) << "a fast minute and a little";
+    const auto offset = shm.Offset();
+    ASSERT_TRUE(offset) << "no sample in the shared memory";
+    EXPECT_NEAR(*offset, receiver.offset(), 0.1);
+}
+
+TEST_F(DriverTest, WithoutAMinuteTheOnceStartEndsInTime) {
+    constexpr int kSpeed = 20;
+    const driver::ShmUnit shm;
+    const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
+    const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
+    Simulator pulses(nullptr);  // marks, but no minute
+    machine_.com_devices[0] = pulses.path();
+    steady_clock::duration took{};
+    EXPECT_EQ(Run(" COM1 /R /F60 /C /S /N", &took), 0x0001);
+    EXPECT_GE(took, milliseconds(125'000 / kSpeed - 500));
+    EXPECT_LT(took, milliseconds(125'000 / kSpeed + 3000));
+    EXPECT_FALSE(shm.Offset()) << "the clock was not set";
 }
 
 }  // namespace

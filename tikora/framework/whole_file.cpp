@@ -53,10 +53,14 @@ bool WriteAll(int fd, std::string_view data) {
 // A new file beside `target`, so that the rename stays on one file system.
 int CreateBeside(const std::filesystem::path& target, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = (target.parent_path() /
-                ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                 std::to_string(attempt) + ".tmp"))
-                   .string();
+        std::string leaf = ".";
+        leaf.append(target.filename().string())
+            .append(".")
+            .append(std::to_string(::getpid()))
+            .append("-")
+            .append(std::to_string(attempt))
+            .append(".tmp");
+        name = (target.parent_path() / leaf).string();
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
