@@ -56,8 +56,9 @@ void ActivateChild(MDIFrame& frame, Window* child) {
 Window* ActiveChild(MDIFrame& frame) {
     QMdiArea* area = frame.HostOf()->mdi;
     QMdiSubWindow* current = area != nullptr ? area->currentSubWindow() : nullptr;
+    if (current == nullptr) return nullptr;
     for (Window* c : frame.MDIChildren())
-        if (current != nullptr && c->HostOf()->sub == current) return c;
+        if (c->HostOf()->sub == current) return c;
     return nullptr;
 }
 
@@ -125,7 +126,7 @@ void RefreshWindowList(MDIFrame& frame) {
         }
     const std::vector<Window*> children = frame.MDIChildren();
     if (children.empty()) return;
-    const auto add = [popup](QAction* a) {
+    const auto add = [](QAction* a) {
         a->setProperty("fw_window_list", true);
         return a;
     };
