@@ -21,13 +21,28 @@ inline constexpr std::string_view marker_line = "@REM --- tempolino Installation
 // anywhere, also inside a REM line.
 bool names_driver(std::string_view piece);
 
-// The first piece that names the driver becomes `driver_line` with a line
-// end; without one, the marker line and the driver line come first and the
-// old pieces follow unchanged.
-startup_pieces with_driver_line(const startup_pieces& pieces, std::string_view driver_line);
+// The edit of a start-up file one piece at a time, so that a file of any
+// size needs no more memory than a piece: `front` comes before the first
+// old piece, then `next` gives what each old piece becomes, in order.
+class startup_edit {
+  public:
+    // The first piece that names the driver becomes `driver_line` with a line
+    // end; when none does (`names_driver_anywhere` false), the marker line and
+    // the driver line come first and the old pieces follow unchanged.
+    static startup_edit putting_in(std::string_view driver_line, bool names_driver_anywhere);
+    // "@REM" directly in front of the first piece that names the driver.
+    static startup_edit deactivating();
 
-// "@REM" directly in front of the first piece that names the driver; the
-// pieces unchanged when none does.
-startup_pieces with_driver_line_deactivated(const startup_pieces& pieces);
+    const startup_pieces& front() const { return front_; }
+    std::string next(const std::string& piece);
+
+  private:
+    startup_edit(startup_pieces front, std::string replacement, bool deactivate, bool edited);
+
+    startup_pieces front_;
+    std::string replacement_;  // the first driver piece's new text, when putting in
+    bool deactivate_;
+    bool edited_;  // the one piece to change has been changed, or there is none
+};
 
 }  // namespace flow

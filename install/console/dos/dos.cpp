@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -69,6 +70,9 @@ Dos::Dos(Machine machine, ProgramRunner* runner, Clock clock)
         runner_ = own_runner_.get();
     }
     if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+    // A file that grows past the host's size limit is a full disk (EFBIG),
+    // not a signal that ends the program mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Dos::~Dos() = default;

@@ -105,7 +105,12 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
         if (const Error e = SharingAllows(*file); e != Error::None) return e;
     }
     const bool program = Executable(found->path.components.back());
+    // A file with other names (hard links, perhaps outside the drive) is
+    // not emptied: this name gets a new file of its own.
+    const bool shared = entry.Exists() && entry.status->st_nlink > 1;
     const Error made = Retrying(file->drive, true, [&] {
+        if (shared && unlinkat(entry.folder.Get(), entry.name.c_str(), 0) != 0 && errno != ENOENT)
+            return false;
         file->host =
             OpenEntry(entry, O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, program ? 0777 : 0666);
         return static_cast<bool>(file->host);

@@ -164,7 +164,9 @@ std::optional<std::string> HostNameToDos(std::string_view host_name) {
         if (!code || (*character >= 0x80 && *code < 0x80)) return std::nullopt;
         dos += static_cast<char>(*code);
     }
-    if (!IsDosName(dos)) return std::nullopt;
+    // A device's name is no file's on DOS: such a host file could not be
+    // opened, so a directory search must not offer it.
+    if (!IsDosName(dos) || DeviceNamed(dos) != Device::None) return std::nullopt;
     return UpperCase(dos);
 }
 

@@ -63,7 +63,8 @@ enum class Device : std::uint8_t { None, Null, Other };
 Device DeviceNamed(std::string_view name);
 
 // Host file names are UTF-8; DOS names are code page 437 bytes. A host name
-// that has no code page 437 form gives nullopt and is invisible to DOS.
+// that has no code page 437 form, or that names a device (AUX, NUL.TXT),
+// gives nullopt and is invisible to DOS.
 std::optional<std::string> HostNameToDos(std::string_view host_name);
 std::string DosNameToHost(std::string_view dos_name);
 

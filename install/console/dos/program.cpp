@@ -119,7 +119,7 @@ Result<ExitStatus> HostRunner::Run(const ProgramCall& call) {
         // Only async-signal-safe calls from here on.
         struct sigaction defaults {};
         defaults.sa_handler = SIG_DFL;
-        for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+        for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGXFSZ})
             sigaction(signal_number, &defaults, nullptr);
         sigprocmask(SIG_SETMASK, &old_mask, nullptr);
         int failure = 0;

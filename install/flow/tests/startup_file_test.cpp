@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -203,6 +204,18 @@ TEST_F(StartupFileTest, FailuresLeaveAutoexecAsItWas) {
     }
 }
 
+// A start-up file of any size is rewritten piece by piece, not held whole:
+// a hundred thousand empty lines with the driver's line near the end.
+TEST_F(StartupFileTest, ALargeStartUpFileIsRewrittenWhole) {
+    std::string empty_lines;
+    for (int i = 0; i < 100000; ++i) empty_lines += "\r\n";
+    ASSERT_NO_FATAL_FAILURE(expect_rewrite(kWrite,
+                                           empty_lines + "LH C:\\OLD\\ZTRD.COM COM2 /S\r\nlast",
+                                           empty_lines + kLine + "\r\nlast"));
+    ASSERT_NO_FATAL_FAILURE(expect_rewrite(kDeactivate, empty_lines + kLine + "\r\n",
+                                           empty_lines + "@REM" + kLine + "\r\n"));
+}
+
 // A disk that fills up within any write of the new file, at its first or its
 // last byte (each line is one write). Only with room for all of it does
 // AUTOEXEC.BAT change.
@@ -239,8 +252,10 @@ TEST_F(StartupFileTest, AWriteFailingAnywhereLeavesAutoexecAsItWas) {
 }
 
 // In a child: the host ends the process at the first write beyond `limit`
-// bytes of one file.
+// bytes of one file (the DOS layer takes the limit for a full disk, so the
+// signal's default action is put back to stand for a crash).
 [[noreturn]] void write_under_size_limit(rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_DFL);
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     const rlimit size_limit{limit, limit};
@@ -264,13 +279,24 @@ TEST_F(StartupFileTest, AnEndInTheMiddleOfWritingLeavesAutoexecAsItWas) {
     }
 }
 
+// The pieces a whole file becomes under `edit`.
+startup_pieces edited(startup_edit edit, const startup_pieces& pieces) {
+    startup_pieces result = edit.front();
+    for (const std::string& piece : pieces) result.push_back(edit.next(piece));
+    return result;
+}
+
 TEST(StartupLines, PiecesNamingTheDriver) {
     const startup_pieces pieces{"A\n", "x ZTRD.COM\n", "ZTRD.COM y"};
-    EXPECT_EQ(with_driver_line(pieces, "L"), (startup_pieces{"A\n", "L\n", "ZTRD.COM y"}));
-    EXPECT_EQ(with_driver_line_deactivated(pieces),
+    EXPECT_EQ(edited(startup_edit::putting_in("L", true), pieces),
+              (startup_pieces{"A\n", "L\n", "ZTRD.COM y"}));
+    EXPECT_EQ(edited(startup_edit::deactivating(), pieces),
               (startup_pieces{"A\n", "@REMx ZTRD.COM\n", "ZTRD.COM y"}));
-    EXPECT_EQ(with_driver_line({}, "L"),
+    EXPECT_EQ(edited(startup_edit::putting_in("L", false), {}),
               (startup_pieces{"@REM --- tempolino Installation ---\n", "L\n"}));
+    // Told that no piece names the driver, it replaces none, whatever comes.
+    EXPECT_EQ(edited(startup_edit::putting_in("L", false), {"ZTRD.COM\n"}),
+              (startup_pieces{"@REM --- tempolino Installation ---\n", "L\n", "ZTRD.COM\n"}));
     EXPECT_FALSE(names_driver("ZTRD.CO"));
     EXPECT_FALSE(names_driver("Ztrd.com"));
     EXPECT_TRUE(names_driver("@REMZTRD.COM"));

@@ -53,6 +53,22 @@ TEST_F(DosTest, CreateWhileAFolderIsSwappedForALinkStaysInsideTheDrive) {
     EXPECT_EQ(EntriesIn(outside), 0u) << created << " files created inside";
 }
 
+// Creating over a name whose file has other names (hard links, here one in
+// the drive and one outside it) makes a new file for that name: the others
+// keep their content, so nothing outside the drive is written.
+TEST_F(DosTest, CreateOverAHardLinkedNameLeavesTheOtherNamesAlone) {
+    Put(base_ / "outside/shared.txt", "old");
+    fs::create_hard_link(base_ / "outside/shared.txt", base_ / "c/NEAR.TXT");
+    fs::create_hard_link(base_ / "outside/shared.txt", base_ / "c/TEMPOLI.TXT");
+    auto h = dos().Create("C:\\TEMPOLI.TXT", attr::kArchive);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(*dos().Write(*h, "new", 3), 3);
+    EXPECT_EQ(dos().Close(*h), Error::None);
+    EXPECT_EQ(Get(base_ / "c/TEMPOLI.TXT"), "new");
+    EXPECT_EQ(Get(base_ / "c/NEAR.TXT"), "old");
+    EXPECT_EQ(Get(base_ / "outside/shared.txt"), "old");
+}
+
 TEST_F(DosTest, LinksAreFollowedForReadingOnlyAndChangesActOnTheName) {
     Put(base_ / "c/real/file.txt", "kept");
     Put(base_ / "c/target.txt", "target");

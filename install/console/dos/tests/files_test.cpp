@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dos_fixture.h"
@@ -167,6 +169,34 @@ TEST_F(DosTest, AFullDiskMovesFewerBytes) {
     EXPECT_EQ(*d.Write(*h, "far", 3), 0) << "a gap past the end needs space as well";
     d.Close(*h);
     EXPECT_EQ(Get(base_ / "c/BIG.BIN"), "ABCDE");
+}
+
+// The host's file-size limit (ulimit -f) is a full disk as well, for Write
+// and for Move, not a signal that ends the program.
+TEST_F(DosTest, TheHostsFileSizeLimitIsAFullDisk) {
+    Put(base_ / "c/source.bin", "0123456789");
+    Dos& d = dos();
+    auto written = d.Create("C:\\WRITTEN.BIN", attr::kArchive);
+    auto moved = d.Create("C:\\MOVED.BIN", attr::kArchive);
+    auto source = d.Open("C:\\SOURCE.BIN", open_mode::kRead);
+    ASSERT_TRUE(written.ok() && moved.ok() && source.ok());
+    // The limit in a child of its own, so that it stays there.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const auto first = d.Write(*written, "abcdef", 6);
+        const auto second = d.Write(*written, "g", 1);
+        const auto carried = d.Move(*source, *moved, 10);
+        _exit(first && *first == 4 && second && *second == 0 && carried && *carried == 4 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "exit " + std::to_string(WEXITSTATUS(status)));
+    EXPECT_EQ(Get(base_ / "c/WRITTEN.BIN"), "abcd");
+    EXPECT_EQ(Get(base_ / "c/MOVED.BIN"), "0123");
 }
 
 TEST_F(DosTest, MoveCarriesBytesBetweenHandlesAsReadAndWriteWould) {

@@ -108,6 +108,13 @@ TEST(HostNames, OnlyDosShapedNamesAreVisible) {
         {".hidden", {}},
         {"\xE6\x97\xA5.txt", {}},
         {"bad\xFF", {}},
+        // No DOS file can carry a device's name: such host files are not listed.
+        {"aux", {}},
+        {"Con.Bat", {}},
+        {"NUL.TXT", {}},
+        {"lpt3", {}},
+        {"COM5.TXT", "COM5.TXT"},
+        {"NULL", "NULL"},
     };
     for (const auto& c : cases) EXPECT_EQ(HostNameToDos(c.host), c.dos) << c.host;
     EXPECT_EQ(DosNameToHost("F\x81R.TXT"), "F\xC3\xBCR.TXT");
