@@ -23,3 +23,19 @@ function(tempolino_subdirs)
     add_subdirectory(${dir})
   endforeach()
 endfunction()
+
+# tempolino_sources_of(OUT TARGETS...) sets OUT to the sources of the given
+# library targets as absolute paths, for a program that builds its own copy
+# of them with other flags (fuzz targets, the DOS layer's fault hook).
+function(tempolino_sources_of out)
+  set(all)
+  foreach(target ${ARGN})
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+      list(APPEND all ${source})
+    endforeach()
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()

@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::string_view kStartupFile = "AUTOEXEC.BAT";
 constexpr std::string_view kBackupFile = "AUTOEXEC.ALT";
-// The new content until it is complete.
+// The new content and the new backup until each is complete.
 constexpr std::string_view kNewFile = "AUTOEXEC.$$$";
+constexpr std::string_view kNewBackupFile = "AUTOEXEC.AL$";
 constexpr std::uint8_t kDriveC = 2;
 
 bool enter_root_of_c(console::dos::Dos& dos) {
@@ -24,12 +25,13 @@ bool enter_root_of_c(console::dos::Dos& dos) {
 }
 
 // AUTOEXEC.ALT as a complete copy of AUTOEXEC.BAT, which nobody else may
-// open meanwhile.
+// open meanwhile. The copy is made beside it and takes its place only when
+// whole, so AUTOEXEC.ALT is the older backup (or missing) until then.
 bool make_backup(console::dos::Dos& dos) {
     const auto source =
         dos.Open(kStartupFile, console::dos::open_mode::kRead | console::dos::open_mode::kDenyAll);
     if (!source) return false;
-    const auto target = dos.Create(kBackupFile, console::dos::attr::kArchive);
+    const auto target = dos.Create(kNewBackupFile, console::dos::attr::kArchive);
     if (!target) {
         dos.Close(*source);
         return false;
@@ -38,7 +40,11 @@ bool make_backup(console::dos::Dos& dos) {
     const bool copied = length && copy_file(*source, *target, *length);
     dos.Close(*source);
     const bool closed = dos.Close(*target) == console::dos::Error::None;
-    return copied && closed;
+    if (copied && closed &&
+        dos.ReplaceFile(kNewBackupFile, kBackupFile) == console::dos::Error::None)
+        return true;
+    dos.Unlink(kNewBackupFile);
+    return false;
 }
 
 // Whether any piece of the backup names the driver; nothing when it cannot

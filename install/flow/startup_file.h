@@ -3,10 +3,12 @@
 // with the previous file kept as C:\AUTOEXEC.ALT.
 //
 // Both select drive C: and its root directory, which stay current. The
-// backup is complete before AUTOEXEC.BAT is touched. The new content is
-// written beside it (AUTOEXEC.$$$) and put in its place in one step only
-// when every write and the closing succeeded, so AUTOEXEC.BAT holds either
-// its previous or its new content, whatever happens meanwhile.
+// backup is complete before AUTOEXEC.BAT is touched. Backup and new content
+// are each written beside their file (AUTOEXEC.AL$, AUTOEXEC.$$$) and put in
+// its place in one step only when every write and the closing succeeded, so
+// AUTOEXEC.BAT holds either its previous or its new content, and
+// AUTOEXEC.ALT its previous content (or none) or the complete backup,
+// whatever happens meanwhile.
 
 #include <string_view>
 

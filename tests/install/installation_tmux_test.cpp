@@ -4,12 +4,15 @@
 // screen cell by cell at its key moments and the files afterwards.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -44,8 +47,11 @@ const std::string kOldAutoexec =
 // code afterwards as "rc=N".
 class InstallPane : public tmux::Pane {
   public:
-    explicit InstallPane(const PcSetup& setup)
-        : tmux::Pane(80, 25, [&setup](const fs::path& dir) { return Script(dir, setup); }) {}
+    // `shell_setup`: shell commands for the installer alone (limits, signal
+    // dispositions).
+    explicit InstallPane(const PcSetup& setup, const std::string& shell_setup = {})
+        : tmux::Pane(80, 25, [&](const fs::path& dir) { return Script(dir, setup, shell_setup); }) {
+    }
 
     fs::path Pc() const { return Dir() / "pc"; }
     styled::Screen Cells() const { return styled::Parse(Screen("-e -N")); }
@@ -66,7 +72,8 @@ class InstallPane : public tmux::Pane {
     }
 
   private:
-    static std::string Script(const fs::path& dir, const PcSetup& setup) {
+    static std::string Script(const fs::path& dir, const PcSetup& setup,
+                              const std::string& shell_setup) {
         const fs::path pc = dir / "pc";
         std::string error;
         if (std::system(
@@ -85,10 +92,10 @@ class InstallPane : public tmux::Pane {
         } else {
             script += "TEMPOLINO_COM1=" + (dir / "no-such-port").string() + "\nsim=\n";
         }
-        script += "cd " + (pc / setup.start).string() +
-                  "\nenv -u LANG -u LC_ALL TERM=tmux-256color " +
+        script += "cd " + (pc / setup.start).string() + "\n(\n" + shell_setup +
+                  "\nexec env -u LANG -u LC_ALL TERM=tmux-256color " +
                   (pc / "A" / "INSTALL.EXE").string() + " " + setup.arguments +
-                  "\necho \"rc=$?\"\n[ -n \"$sim\" ] && kill $sim\nexec sleep 600\n";
+                  "\n)\necho \"rc=$?\"\n[ -n \"$sim\" ] && kill $sim\nexec sleep 600\n";
         return script;
     }
 };
@@ -325,6 +332,104 @@ TEST(InstallationTmux, TheFloppyOutOfItsDriveIsAskedForAndRetried) {
     pane.Keys("Space");
     ASSERT_NO_FATAL_FAILURE(pane.Answer("Demonstrationsprogramme", "Right Enter"));
     EXPECT_EQ(Read(pane.Pc() / "C" / "TEMPOLI" / "ZTRD.COM"), Read(pane.Pc() / "A" / "ZTRD.COM"));
+}
+
+// --- A real full disk: C: on a small file system.
+
+// C: moved onto a tmpfs just large enough for what it holds, the driver and
+// a little more; unmounted when the test ends.
+class SmallDriveC {
+  public:
+    ~SmallDriveC() {
+        if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
+    }
+    // Empty on success, otherwise why not.
+    std::string Mount(const fs::path& pc) {
+        const fs::path c = pc / "C", aside = pc / "C.host";
+        std::uintmax_t pages = 0;
+        for (const auto& e : fs::recursive_directory_iterator(c))
+            if (e.is_regular_file()) pages += (e.file_size() + 4095) / 4096;
+        pages += (fs::file_size(pc / "A" / "ZTRD.COM") + 4095) / 4096 + 16;
+        fs::rename(c, aside);
+        fs::create_directory(c);
+        const std::string options = "size=" + std::to_string(pages * 4096);
+        if (mount("tempolino-c", c.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            const std::string why = std::error_code(errno, std::system_category()).message();
+            fs::remove(c);
+            fs::rename(aside, c);
+            return why;
+        }
+        mounted_ = c;
+        fs::copy(aside, c, fs::copy_options::recursive);
+        fs::remove_all(aside);
+        return {};
+    }
+
+  private:
+    fs::path mounted_;
+};
+
+// The Windows files do not fit: the copy says so and the sequence goes on;
+// the backup of AUTOEXEC.BAT then finds the disk full, and the installation
+// ends with its message, AUTOEXEC.BAT as it was and no backup.
+TEST(InstallationTmux, ARealFullDiskOnDriveC) {
+    SmallDriveC small;
+    std::string not_mounted;
+    PcSetup setup{"", "A", Receiver::Answers,
+                  [&](const fs::path& pc) { not_mounted = small.Mount(pc); }};
+    InstallPane pane(setup);
+    if (!not_mounted.empty())
+        GTEST_SKIP() << "no tmpfs could be mounted for C: (" << not_mounted
+                     << "); the host's file-size limit below stands in for a full disk";
+    struct statvfs disk;
+    ASSERT_EQ(statvfs((pane.Pc() / "C").c_str(), &disk), 0);
+    ASSERT_LT(disk.f_bavail * disk.f_frsize, fs::file_size(pane.Pc() / "A" / "TIKORA.EXE"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Ziellaufwerk", "Enter"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Demonstrationsprogramme", "Enter"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Demonstrationsdateien ist ein Fehler", "Space"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Verbindung", "Space"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Standardinstallation", "Enter"));
+    EXPECT_EQ(pane.ExitLine(), "rc=3");
+    const auto screen = pane.Screen();
+    ASSERT_GE(screen.size(), 2u);
+    EXPECT_EQ(screen[0], "FEHLER...");
+    EXPECT_EQ(screen[1], "... AUTOEXEC.BAT konnte nicht verändert werden!");
+    const fs::path c = pane.Pc() / "C";
+    EXPECT_EQ(Read(c / "AUTOEXEC.BAT"), kOldAutoexec);
+    EXPECT_FALSE(fs::exists(c / "AUTOEXEC.ALT"));
+    EXPECT_FALSE(fs::exists(c / "AUTOEXEC.AL$"));
+    EXPECT_EQ(Read(c / "TEMPOLI" / "ZTRD.COM"), Read(pane.Pc() / "A" / "ZTRD.COM"));
+}
+
+// Without a mount: the host's file-size limit (its signal ignored, so a write
+// beyond it moves fewer bytes) lets the driver and the start-up file through
+// but not the clock program. The failed copy is told, the installation ends
+// normally and AUTOEXEC.BAT is the whole new file.
+TEST(InstallationTmux, AFileSizeLimitOfTheHost) {
+    std::ifstream paths(std::string(BUILD_DIR) + "/demo-pc.paths");
+    std::string line;
+    fs::path floppy;
+    while (std::getline(paths, line))
+        if (line.rfind("floppy=", 0) == 0) floppy = line.substr(7);
+    const auto driver = fs::file_size(floppy / "ZTRD.COM");
+    const auto clocks = fs::file_size(floppy / "TIKORA.EXE");
+    ASSERT_LT(driver + 65536, clocks);
+    const std::string limit = "trap '' XFSZ\nulimit -f " + std::to_string((driver + clocks) / 2048);
+    InstallPane pane({}, limit);
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Ziellaufwerk", "Enter"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Demonstrationsprogramme", "Enter"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Demonstrationsdateien ist ein Fehler", "Space"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Verbindung", "Space"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Standardinstallation", "Enter"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("AUTOEXEC.ALT", "Space"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("abgeschlossen", "Enter"));
+    EXPECT_EQ(pane.ExitLine(), "rc=0");
+    const fs::path c = pane.Pc() / "C";
+    EXPECT_EQ(Read(c / "AUTOEXEC.BAT"),
+              "@REM --- tempolino Installation ---\r\n@LH C:\\TEMPOLI\\ZTRD.COM COM1 /U\r\n" +
+                  kOldAutoexec);
+    EXPECT_EQ(Read(c / "AUTOEXEC.ALT"), kOldAutoexec);
+    EXPECT_EQ(Read(c / "TEMPOLI" / "ZTRD.COM"), Read(pane.Pc() / "A" / "ZTRD.COM"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "console/dos/fault_hook.h"
 #include "console/dos/internal.h"
 
 namespace console::dos {
@@ -109,10 +110,11 @@ Result<DriveRoot> Dos::OpenRoot(std::uint8_t drive, bool writing) {
             fs::create_directories(described->root, ignored);
             root = OpenDriveRoot(described->root);
         }
+        const bool injected_read_only = fault::At(fault::Point::Call, drive, writing, -1) == EROFS;
         std::uint8_t code;
         if (!root.folder) {
             code = critical::kDriveNotReady;
-        } else if (writing && !MayWrite(root)) {
+        } else if (writing && (injected_read_only || !MayWrite(root))) {
             code = critical::kWriteProtected;
         } else {
             return root;

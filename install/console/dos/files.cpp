@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "console/dos/fault_hook.h"
 #include "console/dos/internal.h"
 
 namespace console::dos {
@@ -152,7 +153,9 @@ Result<std::uint16_t> Dos::Read(Handle handle, void* buffer, std::uint16_t count
     auto* out = static_cast<char*>(buffer);
     std::uint16_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(f->host.Get(), out + done, count - done);
+        const int injected = fault::At(fault::Point::Read, f->drive, false, f->host.Get());
+        errno = injected;
+        const ssize_t n = injected ? -1 : ::read(f->host.Get(), out + done, count - done);
         if (n > 0) {
             done = static_cast<std::uint16_t>(done + n);
             continue;
@@ -196,7 +199,9 @@ Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_
     const auto* in = static_cast<const char*>(buffer);
     std::uint16_t done = 0;
     while (done < allowed) {
-        const ssize_t n = ::write(f->host.Get(), in + done, allowed - done);
+        const int injected = fault::At(fault::Point::Write, f->drive, true, f->host.Get());
+        errno = injected;
+        const ssize_t n = injected ? -1 : ::write(f->host.Get(), in + done, allowed - done);
         if (n > 0) {
             done = static_cast<std::uint16_t>(done + n);
             continue;
@@ -223,8 +228,14 @@ Result<std::uint16_t> Dos::Move(Handle source, Handle target, std::uint16_t coun
     const bool host_can =
         !from->null_device && !to->null_device && !machine_.drives[to->drive]->free_bytes;
     while (host_can && done < count) {
-        const ssize_t n =
-            copy_file_range(from->host.Get(), nullptr, to->host.Get(), nullptr, count - done, 0);
+        // A move reads and writes; an injected fault names its side.
+        int injected = fault::At(fault::Point::Read, from->drive, false, from->host.Get());
+        const bool reading = injected != 0;
+        if (!reading) injected = fault::At(fault::Point::Write, to->drive, true, to->host.Get());
+        errno = injected;
+        const ssize_t n = injected ? -1
+                                   : copy_file_range(from->host.Get(), nullptr, to->host.Get(),
+                                                     nullptr, count - done, 0);
         if (n > 0) {
             done = static_cast<std::uint16_t>(done + n);
             continue;
@@ -237,7 +248,7 @@ Result<std::uint16_t> Dos::Move(Handle source, Handle target, std::uint16_t coun
         // file) take the round trip.
         if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) break;
         bool retry;
-        const Error e = DeviceError(errno, to->drive, true, retry);
+        const Error e = DeviceError(errno, reading ? from->drive : to->drive, !reading, retry);
         if (!retry) return e;
     }
     std::vector<char> buffer(count - done);

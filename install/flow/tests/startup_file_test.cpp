@@ -172,8 +172,13 @@ TEST_F(StartupFileTest, FailuresLeaveAutoexecAsItWas) {
              fs::permissions(base_ / "c/AUTOEXEC.ALT", fs::perms::owner_read);
          },
          true, "older backup"},
-        {"the backup copy fails", [&] { machine_.drives[2]->free_bytes = 10; }, true,
-         "@ECHO OFF\r"},
+        {"the backup copy fails", [&] { machine_.drives[2]->free_bytes = 10; }, true, nullptr},
+        {"the backup copy fails, an older backup stays",
+         [&] {
+             put("c/AUTOEXEC.ALT", "older backup");
+             machine_.drives[2]->free_bytes = 10;
+         },
+         true, "older backup"},
         {"the new file cannot be opened", [&] { fs::create_directories(base_ / "c/AUTOEXEC.$$$"); },
          true, content.c_str()},
         {"AUTOEXEC.BAT is read-only",
@@ -200,6 +205,7 @@ TEST_F(StartupFileTest, FailuresLeaveAutoexecAsItWas) {
                 EXPECT_FALSE(exists("c/AUTOEXEC.ALT"));
             }
             EXPECT_FALSE(fs::is_regular_file(base_ / "c/AUTOEXEC.$$$"));
+            EXPECT_FALSE(fs::exists(base_ / "c/AUTOEXEC.AL$"));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "framework/time_of_day.h"
 #include "resources/shell_resources.h"
 #include "shell/clock_frame.h"
+#include "shell/no_icon_window.h"
 
 namespace tikora::testing {
 
