@@ -45,7 +45,8 @@ class Application {
     // result; IDCANCEL when it cannot be created. Timers keep running.
     int ExecDialog(Dialog* dialog);
 
-    // Command line for the host toolkit (before the first Application).
+    // The program's command line (before the first Application): the host
+    // toolkit takes its options from the arguments before the first "--".
     static void SetCommandLine(int argc, char** argv);
 
   private:

@@ -61,6 +61,14 @@ QWidget* MakeListBox(const ControlTemplate& control, Build& build) {
                                                                   : Qt::ScrollBarAlwaysOff);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (!(control.Style & WS_BORDER)) list->setFrameStyle(QFrame::NoFrame);
+    if (control.Style & LBS_NOTIFY) {
+        DialogWidget* dialog = &build.dialog;
+        QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, [dialog, id = control.Id] {
+            if (Dialog* owner = dialog->Owner())
+                owner->SendMessage(WM_COMMAND, static_cast<std::uint16_t>(id),
+                                   MakeLong(0, LBN_DBLCLK));
+        });
+    }
     return list;
 }
 

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/window.h"
 
@@ -106,6 +108,8 @@ void ForgetDelete(Window* window);
 
 // Makes sure a QApplication exists.
 void EnsureQtApplication();
+// The command line from its first "--" on (that included), kept from Qt.
+const std::vector<std::string>& ArgumentsAfterOptions();
 
 // Timer failures scripted by tests.
 bool TimerCreationAllowed();

@@ -237,37 +237,6 @@ void RestoreMdiChild(Window& w) {
     });
 }
 
-void RefreshWindowList(MDIFrame& frame) {
-    Window::Host* h = frame.HostOf();
-    if (h == nullptr || !h->menubar) return;
-    const QList<QAction*> top = h->menubar->actions();
-    if (frame.ChildMenuPos < 0 || frame.ChildMenuPos >= top.size()) return;
-    QMenu* popup = top[frame.ChildMenuPos]->menu();
-    if (popup == nullptr) return;
-    for (QAction* a : popup->actions())
-        if (a->property("fw_window_list").toBool()) {
-            popup->removeAction(a);
-            a->deleteLater();
-        }
-    const std::vector<Window*> children = frame.MDIChildren();
-    if (children.empty()) return;
-    QAction* sep = popup->addSeparator();
-    sep->setProperty("fw_window_list", true);
-    int number = 1;
-    for (Window* child : children) {
-        QAction* a = popup->addAction(
-            QStringLiteral("&%1 %2").arg(number++).arg(QString::fromStdString(child->GetTitle())));
-        a->setProperty("fw_window_list", true);
-        QObject::connect(a, &QAction::triggered, popup, [child, &frame] {
-            for (Window* c : frame.MDIChildren())
-                if (c == child) {
-                    if (c->IsIconic()) c->Show(SW_RESTORE);
-                    c->SetFocus();
-                }
-        });
-    }
-}
-
 // ---- MDIFrame ----------------------------------------------------------------------
 
 MDIFrame::MDIFrame(const char* title, const MenuTemplate* menu) : Window(nullptr, title) {

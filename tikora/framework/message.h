@@ -41,6 +41,7 @@ constexpr std::uint16_t SIZE_MAXIMIZED = 2;
 
 // WM_COMMAND: WParam = command or control id, HiWord(LParam) = notification.
 constexpr std::uint16_t BN_CLICKED = 0;
+constexpr std::uint16_t LBN_DBLCLK = 2;  // a list box with LBS_NOTIFY
 
 // Window styles.
 constexpr std::uint32_t WS_OVERLAPPED = 0x00000000;

@@ -51,6 +51,22 @@ QMenuBar* BarOf(Window& window) {
     return window.HostOf() != nullptr ? window.HostOf()->menubar.data() : nullptr;
 }
 
+// Popup `index` of the menu bar as it is when it opens (window list included).
+QMenu* PopupOf(Window& window, int index) {
+    QMenuBar* bar = BarOf(window);
+    if (bar == nullptr) return nullptr;
+    if (auto* frame = dynamic_cast<MDIFrame*>(&window)) RefreshWindowList(*frame);
+    const QList<QAction*> top = bar->actions();
+    return index < 0 || index >= top.size() ? nullptr : top[index]->menu();
+}
+
+QAction* PopupItem(Window& window, int index, const std::string& text) {
+    if (QMenu* popup = PopupOf(window, index))
+        for (QAction* a : popup->actions())
+            if (!a->isSeparator() && a->text().toStdString() == text) return a;
+    return nullptr;
+}
+
 }  // namespace
 
 bool ScriptedMessageBox(Window* owner, const std::string& text, const std::string& caption,
@@ -208,14 +224,22 @@ std::vector<std::string> MenuBarTexts(Window& window) {
 
 std::vector<std::string> MenuTexts(Window& window, int index) {
     std::vector<std::string> out;
-    QMenuBar* bar = BarOf(window);
-    if (bar == nullptr) return out;
-    if (auto* frame = dynamic_cast<MDIFrame*>(&window)) RefreshWindowList(*frame);
-    const QList<QAction*> top = bar->actions();
-    if (index < 0 || index >= top.size() || top[index]->menu() == nullptr) return out;
-    for (QAction* a : top[index]->menu()->actions())
-        out.push_back(a->isSeparator() ? std::string("-") : a->text().toStdString());
+    if (QMenu* popup = PopupOf(window, index))
+        for (QAction* a : popup->actions())
+            out.push_back(a->isSeparator() ? std::string("-") : a->text().toStdString());
     return out;
+}
+
+bool ChooseMenuItem(Window& window, int index, const std::string& text) {
+    QAction* a = PopupItem(window, index, text);
+    if (a == nullptr || !a->isEnabled()) return false;
+    a->trigger();
+    return true;
+}
+
+bool MenuItemChecked(Window& window, int index, const std::string& text) {
+    QAction* a = PopupItem(window, index, text);
+    return a != nullptr && a->isChecked();
 }
 
 bool MenuCommandEnabled(Window& window, int command) {

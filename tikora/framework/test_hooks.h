@@ -77,6 +77,11 @@ std::vector<std::string> MenuBarTexts(Window& window);
 // ("-" for a separator), and whether a command is enabled.
 std::vector<std::string> MenuTexts(Window& window, int index);
 bool MenuCommandEnabled(Window& window, int command);
+// The item of popup `index` with this text (window list included): chooses
+// it as the user would (false if there is none or it is disabled), or tells
+// whether it shows a check mark.
+bool ChooseMenuItem(Window& window, int index, const std::string& text);
+bool MenuItemChecked(Window& window, int index, const std::string& text);
 // Chooses a menu command as the user would (false if it is not in the menu
 // or is disabled).
 bool ChooseMenuCommand(Window& window, int command);

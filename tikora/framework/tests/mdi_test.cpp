@@ -2,9 +2,11 @@
 // children only, and the minimised form a child paints itself.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <string>
 
 #include "framework/application.h"
 #include "framework/dialog.h"
@@ -71,6 +73,82 @@ TEST_F(MdiTest, WindowListFollowsTheFirstPopup) {
     const std::vector<std::string> expected = {"&Ende", "-", "&1 Ortszeit", "&2 Stoppuhr 01"};
     EXPECT_EQ(fw::testing::MenuTexts(*frame, 0), expected);
     EXPECT_EQ(fw::testing::MenuTexts(*frame, 1), std::vector<std::string>{"&Nebeneinander"});
+}
+
+// Beyond nine children the popup ends in one item for a list of them all,
+// so a long list never pushes the popup's own commands out of reach.
+class WindowListTest : public MdiTest {
+  protected:
+    void OpenNumbered(int count) {
+        for (int n = 1; n <= count; ++n)
+            children.push_back(Open(("w" + std::to_string(n)).c_str()));
+    }
+    bool IsActive(const Window* child) const {
+        return frame->HostOf()->mdi->currentSubWindow() == child->HostOf()->sub;
+    }
+    static QListWidget* ListIn(Dialog& d) { return d.HostOf()->outer->findChild<QListWidget*>(); }
+    std::vector<Child*> children;
+};
+
+TEST_F(WindowListTest, TwoHundredChildrenShowTheFirstNineAndOneItemForAll) {
+    OpenNumbered(200);
+    std::vector<std::string> expected = {"&Ende", "-"};
+    for (int n = 1; n <= 9; ++n)
+        expected.push_back("&" + std::to_string(n) + " w" + std::to_string(n));
+    expected.push_back("Weitere Fenster...");
+    EXPECT_EQ(fw::testing::MenuTexts(*frame, 0), expected);
+
+    // The active child (the last opened) is not among the nine: nothing checked.
+    for (int n = 2; n <= 10; ++n)
+        EXPECT_FALSE(fw::testing::MenuItemChecked(*frame, 0, expected[n]));
+    ASSERT_TRUE(fw::testing::ChooseMenuItem(*frame, 0, "&3 w3"));
+    EXPECT_TRUE(IsActive(children[2]));
+    for (int n = 2; n <= 10; ++n)
+        EXPECT_EQ(fw::testing::MenuItemChecked(*frame, 0, expected[n]), n == 4) << expected[n];
+
+    fw::testing::DialogScript script({[](Dialog& d) {
+        EXPECT_EQ(d.GetTitle(), "Alle Fenster");
+        QListWidget* list = ListIn(d);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 200);
+        EXPECT_EQ(list->item(0)->text(), "w1");
+        EXPECT_EQ(list->item(199)->text(), "w200");
+        EXPECT_EQ(list->currentRow(), 2);  // the active one
+        list->setCurrentRow(149);
+        d.PressEnter();
+    }});
+    ASSERT_TRUE(fw::testing::ChooseMenuItem(*frame, 0, "Weitere Fenster..."));
+    EXPECT_EQ(script.Opened(), 1);
+    EXPECT_TRUE(IsActive(children[149]));
+    EXPECT_EQ(fw::testing::MenuTexts(*frame, 0), expected);
+}
+
+TEST_F(WindowListTest, AllWindowsListRestoresAChosenIconAndCancelChangesNothing) {
+    OpenNumbered(10);
+    EXPECT_EQ(fw::testing::MenuTexts(*frame, 0).back(), "Weitere Fenster...");
+    children[9]->Show(SW_MINIMIZE);
+    fw::testing::ProcessEvents();
+    ASSERT_TRUE(children[9]->IsIconic());
+    children[4]->SetFocus();
+
+    fw::testing::DialogScript script({[](Dialog& d) {
+                                          ListIn(d)->setCurrentRow(0);
+                                          d.PressEscape();
+                                      },
+                                      // A double click on an entry (its press selected it)
+                                      // chooses it.
+                                      [](Dialog& d) {
+                                          QListWidget* list = ListIn(d);
+                                          list->setCurrentRow(9);
+                                          emit list->itemDoubleClicked(list->item(9));
+                                      }});
+    ASSERT_TRUE(fw::testing::ChooseMenuItem(*frame, 0, "Weitere Fenster..."));
+    EXPECT_TRUE(IsActive(children[4]));
+    EXPECT_TRUE(children[9]->IsIconic());
+    ASSERT_TRUE(fw::testing::ChooseMenuItem(*frame, 0, "Weitere Fenster..."));
+    fw::testing::ProcessEvents();
+    EXPECT_FALSE(children[9]->IsIconic());
+    EXPECT_TRUE(IsActive(children[9]));
 }
 
 TEST_F(MdiTest, ControlF6MovesToTheNextChildAndControlF4ClosesTheActiveOne) {

@@ -1,0 +1,45 @@
+// tikora's own command line: a document, the usage, a clear error.
+#include "shell/program_arguments.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tikora::ParseProgramArguments;
+using Action = tikora::ProgramArguments::Action;
+
+TEST(ProgramArgumentsTest, DocumentHelpOrError) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Action what;
+        std::string document_or_message;
+    };
+    const Case cases[] = {
+        {{}, Action::Run, ""},
+        {{"clocks.tikora"}, Action::Run, "clocks.tikora"},
+        {{"--help"}, Action::Help, ""},
+        {{"-h"}, Action::Help, ""},
+        // Asking for help wins over what else is given, before "--" only.
+        {{"a", "-x", "--help", "b"}, Action::Help, ""},
+        {{"--", "--help"}, Action::Run, "--help"},
+        {{"--", "-x.tikora"}, Action::Run, "-x.tikora"},
+        {{"--", "--"}, Action::Run, "--"},
+        {{"clocks.tikora", "--"}, Action::Run, "clocks.tikora"},
+        {{"-x"}, Action::Error, "unbekannte Option \"-x\""},
+        {{"--version"}, Action::Error, "unbekannte Option \"--version\""},
+        {{"-"}, Action::Error, "unbekannte Option \"-\""},
+        {{"a", "-x", "--", "b"}, Action::Error, "unbekannte Option \"-x\""},
+        {{"a", "b"}, Action::Error, "nur ein Anordnungsdokument, nicht 2"},
+        {{"a", "--", "-b"}, Action::Error, "nur ein Anordnungsdokument, nicht 2"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += "[" + a + "] ";
+        const tikora::ProgramArguments got = ParseProgramArguments(c.arguments);
+        EXPECT_EQ(got.What, c.what) << shown;
+        EXPECT_EQ(c.what == Action::Error ? got.Message : got.Document, c.document_or_message)
+            << shown;
+    }
+}
+
+}  // namespace
