@@ -1,6 +1,7 @@
 // copy_file through the DOS handles against the host's cp on the same
-// 256 MB file, paired in each iteration. Plain host reads and writes of 16 KB
-// pieces show how much of the gap is the piece size.
+// 256 MB file, paired in each iteration. The host's own moves of 16 KB pieces
+// against cp, and its plain reads and writes of them, show how much of the
+// gap is the piece size rather than the DOS layer.
 
 #include <benchmark/benchmark.h>
 
@@ -41,43 +42,55 @@ double SecondsOf(const std::function<bool()>& run, bool& ok) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// copy_file and cp on the same file in the same iteration, each into a target
-// that does not exist yet (as the installer meets it), the order alternating;
-// "ratio" is copy_file's time over cp's.
-void BM_CopyFileAgainstCp(benchmark::State& state) {
-    console::dos::Dos pc_dos(bench::OneDrive(Root()));
-    console::dos::UseDos use(pc_dos);
-    console::fake::Machine pc;
-    const std::filesystem::path copy_target = Root() / "TARGET";
+// `contender` (into `target`) and cp on the same file in the same iteration,
+// each into a target that does not exist yet (as the installer meets it),
+// the order alternating; "ratio" is the contender's time over cp's.
+void AgainstCp(benchmark::State& state, const std::filesystem::path& target,
+               const std::function<bool()>& contender) {
     const std::filesystem::path cp_target = Root() / "TARGET.CP";
     const std::string source = (Root() / "SOURCE").string();
-    double copy_seconds = 0, cp_seconds = 0;
+    double contender_seconds = 0, cp_seconds = 0;
     bool ok = true;
-    bool copy_first = true;
+    bool contender_first = true;
     for (auto _ : state) {
-        std::filesystem::remove(copy_target);
+        std::filesystem::remove(target);
         std::filesystem::remove(cp_target);
-        const auto copy = [&] { return CopyFile(pc_dos); };
         const auto cp = [&] { return bench::HostCp(source, cp_target.string()); };
-        if (copy_first) {
-            copy_seconds += SecondsOf(copy, ok);
+        if (contender_first) {
+            contender_seconds += SecondsOf(contender, ok);
             cp_seconds += SecondsOf(cp, ok);
         } else {
             cp_seconds += SecondsOf(cp, ok);
-            copy_seconds += SecondsOf(copy, ok);
+            contender_seconds += SecondsOf(contender, ok);
         }
-        copy_first = !copy_first;
+        contender_first = !contender_first;
         if (!ok) {
             state.SkipWithError("a copy failed");
             break;
         }
     }
-    std::filesystem::remove(copy_target);
+    std::filesystem::remove(target);
     std::filesystem::remove(cp_target);
     const double n = static_cast<double>(state.iterations());
-    state.counters["copy_file_ms"] = 1000 * copy_seconds / n;
+    state.counters["contender_ms"] = 1000 * contender_seconds / n;
     state.counters["cp_ms"] = 1000 * cp_seconds / n;
-    state.counters["ratio"] = cp_seconds > 0 ? copy_seconds / cp_seconds : 0;
+    state.counters["ratio"] = cp_seconds > 0 ? contender_seconds / cp_seconds : 0;
+}
+
+void BM_CopyFileAgainstCp(benchmark::State& state) {
+    console::dos::Dos pc_dos(bench::OneDrive(Root()));
+    console::dos::UseDos use(pc_dos);
+    console::fake::Machine pc;
+    AgainstCp(state, Root() / "TARGET", [&] { return CopyFile(pc_dos); });
+}
+
+// The floor of any copy that writes 16 KB per host call: the host itself
+// moving the pieces, no DOS layer, against cp.
+void BM_HostMovesAgainstCp(benchmark::State& state) {
+    const std::string source = (Root() / "SOURCE").string();
+    const std::filesystem::path target = Root() / "TARGET.MOV";
+    AgainstCp(state, target,
+              [&] { return bench::HostMoves(source, target.string(), flow::copy_piece); });
 }
 
 // The floor for 16 KB pieces: plain host reads and writes, no DOS layer.
@@ -96,6 +109,7 @@ void BM_HostPieces(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CopyFileAgainstCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_HostMovesAgainstCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_HostPieces)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // What the file-copy benchmarks share: a temporary drive C: holding one large
 // source file, and the host's own ways of copying it (cp, a plain loop of
-// reads and writes) to measure the DOS layer against.
+// reads and writes, the host's own moves) to measure the DOS layer against.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -65,18 +65,40 @@ inline bool HostCp(const std::string& source, const std::string& target) {
            waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Opens `source` for reading and `target` as a new file, and gives what
+// `copy` (the two descriptors) gives; false if a file did not open.
+template <class Copy>
+bool BetweenHostFiles(const std::string& source, const std::string& target, Copy copy) {
+    const int in = ::open(source.c_str(), O_RDONLY);
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool whole = in >= 0 && out >= 0 && copy(in, out);
+    if (in >= 0) ::close(in);
+    if (out >= 0) ::close(out);
+    return whole;
+}
+
 // Plain host reads and writes of `buffer`'s size; false if a file did not
 // open or a write came up short.
 inline bool HostPieces(const std::string& source, const std::string& target,
                        std::vector<char>& buffer) {
-    const int in = ::open(source.c_str(), O_RDONLY);
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    bool whole = in >= 0 && out >= 0;
-    for (ssize_t n; whole && (n = ::read(in, buffer.data(), buffer.size())) > 0;)
-        whole = ::write(out, buffer.data(), static_cast<std::size_t>(n)) == n;
-    if (in >= 0) ::close(in);
-    if (out >= 0) ::close(out);
-    return whole;
+    return BetweenHostFiles(source, target, [&](int in, int out) {
+        bool whole = true;
+        for (ssize_t n; whole && (n = ::read(in, buffer.data(), buffer.size())) > 0;)
+            whole = ::write(out, buffer.data(), static_cast<std::size_t>(n)) == n;
+        return whole;
+    });
+}
+
+// The host moving `piece` bytes per call between the files itself, as the
+// DOS layer's Move does for each piece; false if a file did not open or a
+// move failed.
+inline bool HostMoves(const std::string& source, const std::string& target, std::size_t piece) {
+    return BetweenHostFiles(source, target, [&](int in, int out) {
+        ssize_t n;
+        while ((n = ::copy_file_range(in, nullptr, out, nullptr, piece, 0)) > 0) {
+        }
+        return n == 0;
+    });
 }
 
 }  // namespace bench
