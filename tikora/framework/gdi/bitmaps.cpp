@@ -1,6 +1,5 @@
 #include <QFile>
 #include <QImage>
-#include <cstring>
 
 #include "framework/gdi/dib.h"
 #include "framework/gdi/gdi.h"
@@ -32,14 +31,18 @@ HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32
                        std::span<const std::uint8_t> bits, std::uint32_t usage) {
     if (like != nullptr && !IsLive(like)) return nullptr;
     if (usage != DIB_RGB_COLORS) return nullptr;
-    const std::optional<DecodedDib> decoded = DecodeDib(info, bits, (init & CBM_INIT) != 0);
-    if (!decoded) return nullptr;
-    QImage image(decoded->width, decoded->height, QImage::Format_RGB32);
+    const std::optional<DibLayout> layout = ReadDibLayout(info);
+    const bool read_bits = (init & CBM_INIT) != 0;
+    if (!layout || (read_bits && !DibRowsFit(*layout, bits))) return nullptr;
+    QImage image(layout->width, layout->height, QImage::Format_RGB32);
     if (image.isNull()) return nullptr;
-    const std::size_t row_bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(decoded->width);
-    for (int y = 0; y < decoded->height; ++y)
-        std::memcpy(image.scanLine(y), decoded->pixels.data() + std::size_t(y) * decoded->width,
-                    row_bytes);
+    if (!read_bits) {
+        image.fill(Qt::black);
+    } else {  // straight into the image's own storage, with no copy in between
+        auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+        DecodeDibRows(*layout, bits, pixels,
+                      static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
+    }
     return AdoptImage(std::move(image));
 }
 
