@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QImage>
+#include <cstdint>
 
 #include "framework/gdi/dib.h"
 #include "framework/gdi/gdi.h"
@@ -7,8 +8,23 @@
 #include "framework/gdi/object_registry.h"
 #include "framework/gdi/qt_access.h"
 
+#include <sys/mman.h>
+
 namespace fw {
 namespace {
+
+// A picture from a file is written in full right after it is made; in 4 KB pages
+// that is one fault per page (16 K for a 4096 x 4096 one), which costs more
+// than the writing. Asks for 2 MB pages on the part of it they can cover.
+void PreferLargePages(QImage& image) {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(image.bits());
+    const std::uintptr_t start = (first + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end =
+        (first + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(kLargePage - 1);
+    // Only advice: where the host declines, small pages serve as before.
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 HBITMAP AdoptImage(QImage image) {
     auto* bitmap = new Bitmap;
@@ -36,6 +52,7 @@ HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32
     if (!layout || (read_bits && !DibRowsFit(*layout, bits))) return nullptr;
     QImage image(layout->width, layout->height, QImage::Format_RGB32);
     if (image.isNull()) return nullptr;
+    PreferLargePages(image);
     if (!read_bits) {
         image.fill(Qt::black);
     } else {  // straight into the image's own storage, with no copy in between
