@@ -56,7 +56,8 @@ DibPicture ReadDibPicture(fw::ReadFile& file) {
     if (std::uint64_t{width} * height > kMostPicturePixels || image_bytes > left_in_file) return {};
     PutLe32(header.data() + kImageSizeField, static_cast<std::uint32_t>(image_bytes));
 
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[image_bytes]());
+    // Not zero-filled: every byte is read from the file before it is used.
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[image_bytes]);
     if (pixels == nullptr) return {};
     const std::span<std::uint8_t> block(pixels.get(), image_bytes);
     if (!ReadPixelData(file, block)) return {};

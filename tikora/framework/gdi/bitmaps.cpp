@@ -1,6 +1,6 @@
 #include <QFile>
 #include <QImage>
-#include <cstring>
+#include <cstdint>
 
 #include "framework/gdi/dib.h"
 #include "framework/gdi/gdi.h"
@@ -8,8 +8,23 @@
 #include "framework/gdi/object_registry.h"
 #include "framework/gdi/qt_access.h"
 
+#include <sys/mman.h>
+
 namespace fw {
 namespace {
+
+// A picture from a file is written in full right after it is made; in 4 KB pages
+// that is one fault per page (16 K for a 4096 x 4096 one), which costs more
+// than the writing. Asks for 2 MB pages on the part of it they can cover.
+void PreferLargePages(QImage& image) {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(image.bits());
+    const std::uintptr_t start = (first + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end =
+        (first + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(kLargePage - 1);
+    // Only advice: where the host declines, small pages serve as before.
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 HBITMAP AdoptImage(QImage image) {
     auto* bitmap = new Bitmap;
@@ -32,14 +47,19 @@ HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32
                        std::span<const std::uint8_t> bits, std::uint32_t usage) {
     if (like != nullptr && !IsLive(like)) return nullptr;
     if (usage != DIB_RGB_COLORS) return nullptr;
-    const std::optional<DecodedDib> decoded = DecodeDib(info, bits, (init & CBM_INIT) != 0);
-    if (!decoded) return nullptr;
-    QImage image(decoded->width, decoded->height, QImage::Format_RGB32);
+    const std::optional<DibLayout> layout = ReadDibLayout(info);
+    const bool read_bits = (init & CBM_INIT) != 0;
+    if (!layout || (read_bits && !DibRowsFit(*layout, bits))) return nullptr;
+    QImage image(layout->width, layout->height, QImage::Format_RGB32);
     if (image.isNull()) return nullptr;
-    const std::size_t row_bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(decoded->width);
-    for (int y = 0; y < decoded->height; ++y)
-        std::memcpy(image.scanLine(y), decoded->pixels.data() + std::size_t(y) * decoded->width,
-                    row_bytes);
+    PreferLargePages(image);
+    if (!read_bits) {
+        image.fill(Qt::black);
+    } else {  // straight into the image's own storage, with no copy in between
+        auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+        DecodeDibRows(*layout, bits, pixels,
+                      static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
+    }
     return AdoptImage(std::move(image));
 }
 

@@ -44,8 +44,7 @@ std::size_t DibRowBytes(int width, int bits_per_pixel) {
            4;
 }
 
-std::optional<DecodedDib> DecodeDib(std::span<const std::uint8_t> info,
-                                    std::span<const std::uint8_t> bits, bool read_bits) {
+std::optional<DibLayout> ReadDibLayout(std::span<const std::uint8_t> info) {
     BITMAPINFOHEADER header;
     if (!ReadBitmapInfoHeader(info, header)) return std::nullopt;
     if (header.biSize < kBitmapInfoHeaderSize || header.biSize > info.size()) return std::nullopt;
@@ -59,48 +58,72 @@ std::optional<DecodedDib> DecodeDib(std::span<const std::uint8_t> info,
         header.biHeight < 0 ? -std::int64_t{header.biHeight} : header.biHeight;
     if (!SensibleSize(width, height)) return std::nullopt;
 
-    std::vector<std::uint32_t> table;
+    DibLayout layout;
     if (bits_per_pixel <= 8) {
         const std::size_t full = std::size_t{1} << bits_per_pixel;
         const std::size_t entries =
             header.biClrUsed != 0 && header.biClrUsed < full ? header.biClrUsed : full;
         if ((info.size() - header.biSize) / 4 < entries) return std::nullopt;
-        table.resize(full, kBlack);
+        layout.table.resize(full, kBlack);
         for (std::size_t i = 0; i < entries; ++i) {
             const std::uint8_t* entry = info.data() + header.biSize + 4 * i;
-            table[i] = Rgb32(entry[2], entry[1], entry[0]);
+            layout.table[i] = Rgb32(entry[2], entry[1], entry[0]);
         }
     }
-    const std::size_t row_bytes = DibRowBytes(static_cast<int>(width), bits_per_pixel);
-    if (read_bits && bits.size() / row_bytes < static_cast<std::size_t>(height))
-        return std::nullopt;
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
+    layout.bits_per_pixel = bits_per_pixel;
+    layout.bottom_up = header.biHeight > 0;
+    layout.row_bytes = DibRowBytes(layout.width, bits_per_pixel);
+    return layout;
+}
 
-    DecodedDib decoded;
-    decoded.width = static_cast<int>(width);
-    decoded.height = static_cast<int>(height);
-    decoded.pixels.assign(static_cast<std::size_t>(width * height), kBlack);
-    if (!read_bits) return decoded;
-    for (int row = 0; row < height; ++row) {
-        const std::int64_t y = header.biHeight > 0 ? height - 1 - row : row;
-        const std::uint8_t* in = bits.data() + row * row_bytes;
-        std::uint32_t* out = decoded.pixels.data() + y * width;
-        for (int x = 0; x < width; ++x) {
-            switch (bits_per_pixel) {
-                case 1:
-                    out[x] = table[(in[x / 8] >> (7 - x % 8)) & 1];
-                    break;
-                case 4:
-                    out[x] = table[(in[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF];
-                    break;
-                case 8:
-                    out[x] = table[in[x]];
-                    break;
-                default:
-                    out[x] = Rgb32(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
-                    break;
-            }
+bool DibRowsFit(const DibLayout& layout, std::span<const std::uint8_t> bits) {
+    return bits.size() / layout.row_bytes >= static_cast<std::size_t>(layout.height);
+}
+
+void DecodeDibRows(const DibLayout& layout, std::span<const std::uint8_t> bits, std::uint32_t* out,
+                   std::size_t stride) {
+    const int width = layout.width;
+    const std::uint32_t* table = layout.table.data();
+    for (int row = 0; row < layout.height; ++row) {
+        const int y = layout.bottom_up ? layout.height - 1 - row : row;
+        const std::uint8_t* in = bits.data() + std::size_t(row) * layout.row_bytes;
+        std::uint32_t* line = out + std::size_t(y) * stride;
+        // One loop per depth, so that the 8-bit one is a plain table lookup.
+        switch (layout.bits_per_pixel) {
+            case 1:
+                for (int x = 0; x < width; ++x) line[x] = table[(in[x / 8] >> (7 - x % 8)) & 1];
+                break;
+            case 4:
+                for (int x = 0; x < width; ++x)
+                    line[x] = table[(in[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF];
+                break;
+            case 8:
+                for (int x = 0; x < width; ++x) line[x] = table[in[x]];
+                break;
+            default:
+                for (int x = 0; x < width; ++x)
+                    line[x] = Rgb32(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+                break;
         }
     }
+}
+
+std::optional<DecodedDib> DecodeDib(std::span<const std::uint8_t> info,
+                                    std::span<const std::uint8_t> bits, bool read_bits) {
+    const std::optional<DibLayout> layout = ReadDibLayout(info);
+    if (!layout || (read_bits && !DibRowsFit(*layout, bits))) return std::nullopt;
+    DecodedDib decoded;
+    decoded.width = layout->width;
+    decoded.height = layout->height;
+    const std::size_t count = std::size_t(layout->width) * std::size_t(layout->height);
+    if (!read_bits) {
+        decoded.pixels.assign(count, kBlack);
+        return decoded;
+    }
+    decoded.pixels.resize(count);
+    DecodeDibRows(*layout, bits, decoded.pixels.data(), std::size_t(layout->width));
     return decoded;
 }
 

@@ -45,13 +45,35 @@ struct DecodedDib {
     std::vector<std::uint32_t> pixels;
 };
 
+// What a checked header block says about the rows; RowsOf decodes them.
+struct DibLayout {
+    int width = 0;
+    int height = 0;
+    int bits_per_pixel = 0;
+    bool bottom_up = false;
+    std::size_t row_bytes = 0;
+    std::vector<std::uint32_t> table;  // 2^bits entries, 0xFFrrggbb; empty at 24 bits
+};
+
 // `info` is the header block: the 40-byte header followed by the colour table
-// (4 bytes per entry: blue, green, red, reserved); `bits` are the rows.
-// Supports 1, 4 and 8 bits per pixel with a colour table and 24 bits without
-// one, uncompressed. Without `read_bits` the pixels are black and `bits` is
-// not read. Nothing when the header, the table or the pixel data do not fit,
-// or the size is not sensible; nothing is read beyond the spans. Pixel
-// indices past the table's end give black.
+// (4 bytes per entry: blue, green, red, reserved). Supports 1, 4 and 8 bits
+// per pixel with a colour table and 24 bits without one, uncompressed.
+// Nothing when the header or the table do not fit, or the size is not
+// sensible; nothing is read beyond `info`. Table entries past the table's end
+// are black.
+std::optional<DibLayout> ReadDibLayout(std::span<const std::uint8_t> info);
+
+// Whether `bits` holds all rows of `layout`.
+bool DibRowsFit(const DibLayout& layout, std::span<const std::uint8_t> bits);
+
+// Decodes the rows (`bits`, which DibRowsFit) as 0xFFrrggbb pixels, top row
+// first, into `out`: `stride` pixels from one row's start to the next.
+void DecodeDibRows(const DibLayout& layout, std::span<const std::uint8_t> bits, std::uint32_t* out,
+                   std::size_t stride);
+
+// `bits` are the rows of the header block `info`. Without `read_bits` the
+// pixels are black and `bits` is not read. Nothing when ReadDibLayout refuses
+// `info` or the pixel data do not fit.
 std::optional<DecodedDib> DecodeDib(std::span<const std::uint8_t> info,
                                     std::span<const std::uint8_t> bits, bool read_bits);
 

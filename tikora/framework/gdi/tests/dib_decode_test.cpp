@@ -52,6 +52,17 @@ TEST(DecodeDib, WithoutBitsThePictureIsBlackAndNothingIsRead) {
     EXPECT_EQ(decoded->pixels, std::vector<std::uint32_t>(4, 0xFF000000u));
 }
 
+TEST(DecodeDibRows, RowsLandAStrideApartAndThePaddingIsLeftAlone) {
+    const auto layout = ReadDibLayout(Header24(2, 2));
+    ASSERT_TRUE(layout.has_value());
+    ASSERT_TRUE(DibRowsFit(*layout, kBits));
+    constexpr std::uint32_t kUntouched = 0x12345678u;
+    std::vector<std::uint32_t> storage(6, kUntouched);  // rows of three pixels
+    DecodeDibRows(*layout, kBits, storage.data(), 3);
+    EXPECT_EQ(storage, (std::vector<std::uint32_t>{0xFF0000FFu, 0xFFFFFFFFu, kUntouched,
+                                                   0xFFFF0000u, 0xFF00FF00u, kUntouched}));
+}
+
 TEST(DecodeDib, RowsThatDoNotFitGiveNothing) {
     const Bytes short_bits(kBits.begin(), kBits.end() - 1);
     EXPECT_FALSE(DecodeDib(Header24(2, 2), short_bits, true).has_value());
