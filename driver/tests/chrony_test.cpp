@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "driver/tests/fast_minutes.h"
+#include "driver/tests/read_line.h"
 #include "driver/tests/shm_unit.h"
 
 namespace {
@@ -107,16 +108,6 @@ class Child {
     int code_ = -1;
 };
 
-std::string Line(int fd) {
-    std::string line;
-    for (char c = 0; c != '\n';) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 5000) != 1 || read(fd, &c, 1) != 1) break;
-        if (c != '\n') line += c;
-    }
-    return line;
-}
-
 // chronyc's answer in its comma-separated form.
 std::string Chronyc(const std::string& chronyc, const fs::path& socket, const fs::path& dir) {
     const auto out = dir / "chronyc.out";
@@ -162,8 +153,8 @@ TEST(Chrony, SelectsTheDriversDcfSourceWithTheReceivedOffset) {
     for (const auto& option : driver::FastMinutes(kSpeed, seconds(20)))
         simulator_argv.push_back(option);
     Child simulator(simulator_argv, {}, dir / "simulator.log", &sim_out);
-    const std::string pts = Line(sim_out);
-    const std::string offset_line = Line(sim_out);
+    const std::string pts = driver::testing::ReadLine(sim_out);
+    const std::string offset_line = driver::testing::ReadLine(sim_out);
     close(sim_out);
     ASSERT_TRUE(pts.starts_with("/dev/pts/")) << pts;
     ASSERT_TRUE(offset_line.starts_with("offset ")) << offset_line;

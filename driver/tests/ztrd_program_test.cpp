@@ -24,6 +24,7 @@
 #include "console/dos/dos.h"
 #include "driver/clock_output.h"
 #include "driver/tests/fast_minutes.h"
+#include "driver/tests/read_line.h"
 #include "driver/tests/shm_unit.h"
 
 namespace {
@@ -53,9 +54,11 @@ class Simulator {
                   0);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        path_ = Line(out[0]);
+        path_ = driver::testing::ReadLine(out[0]);
         const bool timed = std::find(options.begin(), options.end(), "--time") != options.end();
-        if (timed) offset_ = std::stod("0" + Line(out[0]).substr(std::string("offset ").size()));
+        if (timed)
+            offset_ = std::stod(
+                "0" + driver::testing::ReadLine(out[0]).substr(std::string("offset ").size()));
         close(out[0]);
     }
     ~Simulator() { Stop(); }
@@ -77,15 +80,6 @@ class Simulator {
   private:
     static std::vector<std::string> Options(const char* option) {
         return option ? std::vector<std::string>{option} : std::vector<std::string>{};
-    }
-    static std::string Line(int fd) {
-        std::string line;
-        for (char c = 0; c != '\n';) {
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, 5000) != 1 || read(fd, &c, 1) != 1) break;
-            if (c != '\n') line += c;
-        }
-        return line;
     }
 
     pid_t pid_ = 0;
