@@ -25,7 +25,6 @@ HDC NewContext(DeviceContext::Kind kind, Surface* surface) {
         dc->bitmap = StockBitmap();
         ++dc->bitmap->selections;
     }
-    if (surface != nullptr) ++ImplOf(*surface).contexts;
     return Register(dc, &GdiCounts::DeviceContexts);
 }
 
@@ -62,14 +61,7 @@ bool DeleteDC(HDC dc) {
     if (!IsLive(dc)) return false;
     --dc->pen->selections;
     --dc->font->selections;
-    if (dc->bitmap != nullptr) {
-        --dc->bitmap->selections;
-        dc->bitmap->painter.End();
-    }
-    if (dc->surface != nullptr) {
-        Surface::Impl& surface = ImplOf(*dc->surface);
-        if (--surface.contexts == 0) surface.painter.End();
-    }
+    if (dc->bitmap != nullptr) --dc->bitmap->selections;
     UnregisterObject(dc, &GdiCounts::DeviceContexts);
     delete dc;
     return true;
@@ -130,7 +122,6 @@ HFONT SelectObject(HDC dc, HFONT font) {
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
     if (!IsLive(dc) || !IsLive(bitmap) || dc->kind != DeviceContext::Kind::Memory) return nullptr;
     if (bitmap->selections > 0 && !bitmap->stock && dc->bitmap != bitmap) return nullptr;
-    if (dc->bitmap != bitmap) dc->bitmap->painter.End();
     return Swap(dc, &DeviceContext::bitmap, bitmap);
 }
 

@@ -1,12 +1,12 @@
 // Lines and text, aliased, into whatever a context draws into.
 
-#include <QPainter>
 #include <algorithm>
 
 #include "framework/gdi/font_mapping.h"
 #include "framework/gdi/gdi.h"
 #include "framework/gdi/limits.h"
 #include "framework/gdi/object_registry.h"
+#include "framework/gdi/thin_lines.h"
 #include "framework/gdi/wide_lines.h"
 
 namespace fw {
@@ -19,26 +19,17 @@ POINT MoveTo(HDC dc, int x, int y) {
 bool LineTo(HDC dc, int x, int y) {
     if (!IsLive(dc)) return false;
     const POINT from = std::exchange(dc->position, POINT{x, y});
-    const Canvas canvas = CanvasOf(dc);
-    QImage* target = canvas.image;
+    QImage* target = TargetOf(dc);
     if (target == nullptr) return false;
     const Pen& pen = *dc->pen;
     if (pen.style == PS_NULL) return true;
     if (target->isNull()) return true;  // no client area: everything is clipped
 
-    if (pen.width > 1) {
-        FillWideLine(*target, from, {x, y}, pen.width,
-                     qRgb(GetRValue(pen.colour), GetGValue(pen.colour), GetBValue(pen.colour)));
-    } else {
-        // One pixel wide: Qt's own line, with both ends; Qt draws nothing
-        // for a zero-length line, so that one is a point.
-        QPainter& p = canvas.painter->On(*target);
-        canvas.painter->UseThinPen(pen.colour);
-        if (from == POINT{x, y})
-            p.drawPoint(x, y);
-        else
-            p.drawLine(from.x, from.y, x, y);
-    }
+    const QRgb colour = qRgb(GetRValue(pen.colour), GetGValue(pen.colour), GetBValue(pen.colour));
+    if (pen.width > 1)
+        FillWideLine(*target, from, {x, y}, pen.width, colour);
+    else
+        DrawThinLine(*target, from, {x, y}, colour);
     const int reach = pen.width / 2 + 2;
     Touch(dc, {std::min(from.x, x) - reach, std::min(from.y, y) - reach,
                std::max(from.x, x) + reach + 1, std::max(from.y, y) + reach + 1});
@@ -47,8 +38,7 @@ bool LineTo(HDC dc, int x, int y) {
 
 bool TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (!IsLive(dc) || count < 0 || (text == nullptr && count > 0)) return false;
-    const Canvas canvas = CanvasOf(dc);
-    QImage* target = canvas.image;
+    QImage* target = TargetOf(dc);
     if (target == nullptr) return false;
     if (count == 0 || target->isNull()) return true;
     Font& font = *dc->font;

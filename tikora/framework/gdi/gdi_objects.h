@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
-#include <QPen>
 #include <algorithm>
 
 #include "framework/gdi/gdi.h"
@@ -13,27 +11,8 @@
 
 namespace fw {
 
-// The one painter on an image, shared by every context that draws into it
-// (Qt allows one at a time): begun at the first drawing, ended when the last
-// of those contexts goes or the image is replaced. It remembers its pen, so
-// a drawing call changes only what differs from the previous one. It draws
-// the one-pixel lines; wider ones and text are filled as spans.
-class ImagePainter {
-  public:
-    QPainter& On(QImage& image);
-    void End();
-    void UseThinPen(COLORREF colour);
-
-  private:
-    QPainter painter_;
-    COLORREF pen_colour_ = 0;
-    bool pen_set_ = false;  // since the painter began
-};
-
 struct Surface::Impl {
     QImage image;
-    ImagePainter painter;  // after the image: it ends before the image goes
-    int contexts = 0;      // live contexts drawing into this surface
     RECT dirty{};
     void Touch(const RECT& r);
 };
@@ -70,7 +49,6 @@ class Font : public Selectable {
 class Bitmap : public Selectable {
   public:
     QImage image;
-    ImagePainter painter;  // while selected into a memory context
 };
 
 class DeviceContext {

@@ -71,19 +71,17 @@ HBITMAP StockBitmap() {
     return handle;
 }
 
-Canvas CanvasOf(HDC dc) {
+QImage* TargetOf(HDC dc) {
     switch (dc->kind) {
-        case DeviceContext::Kind::SurfaceDc: {
-            Surface::Impl& surface = ImplOf(*dc->surface);
-            return {&surface.image, &surface.painter};
-        }
+        case DeviceContext::Kind::SurfaceDc:
+            return &ImplOf(*dc->surface).image;
         case DeviceContext::Kind::Memory:
-            if (dc->bitmap->stock) return {};
-            return {&dc->bitmap->image, &dc->bitmap->painter};
+            if (dc->bitmap->stock) return nullptr;
+            return &dc->bitmap->image;
         case DeviceContext::Kind::Information:
-            return {};
+            return nullptr;
     }
-    return {};
+    return nullptr;
 }
 
 void Touch(HDC dc, const RECT& rect) {

@@ -2,7 +2,6 @@
 // Every handle this layer hands out, and the stock objects a fresh context
 // starts with. Only this layer's .cpp files include it.
 
-#include <QColor>
 #include <QImage>
 
 #include "framework/gdi/gdi_objects.h"
@@ -49,21 +48,9 @@ HFONT StockFont();
 // A memory context starts with this one; drawing into it does nothing.
 HBITMAP StockBitmap();
 
-// The image a context draws into and the painter on it; both null when it
-// has none.
-struct Canvas {
-    QImage* image = nullptr;
-    ImagePainter* painter = nullptr;
-};
-Canvas CanvasOf(HDC dc);
-inline QImage* TargetOf(HDC dc) {
-    return CanvasOf(dc).image;
-}
+// The image a context draws into; null when it has none.
+QImage* TargetOf(HDC dc);
 // Marks a rectangle of a surface context as changed.
 void Touch(HDC dc, const RECT& rect);
-
-inline QColor ToColor(COLORREF colour) {
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
 
 }  // namespace fw

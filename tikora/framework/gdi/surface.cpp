@@ -36,7 +36,6 @@ Surface::Surface(int width, int height) : impl_(std::make_unique<Impl>()) {
 Surface::~Surface() = default;
 
 void Surface::Resize(int width, int height) {
-    impl_->painter.End();  // it would go on painting the old image
     impl_->image = BlankImage(width, height);
     impl_->dirty = {0, 0, Width(), Height()};
 }

@@ -2,9 +2,14 @@
 
 #include <ostream>
 
+#include <QImage>
+#include <QPainter>
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "framework/gdi/gdi.h"
 #include "surface_fixture.h"
@@ -44,6 +49,74 @@ TEST_F(SurfaceTest, NullPenDrawsNothingButMoves) {
     SelectObject(dc, old);
     DeleteObject(pen);
     EXPECT_TRUE(Lit().empty());
+}
+
+// One-pixel lines are drawn without Qt, yet must give the pixels of Qt's
+// aliased one-pixel pen with round caps, the pen the windows were drawn
+// with: every slope, both directions, zero length, and ends beyond the image.
+QImage QtLine(POINT from, POINT to, int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (from == to)
+        p.drawPoint(from.x, from.y);
+    else
+        p.drawLine(from.x, from.y, to.x, to.y);
+    return image;
+}
+
+class ThinLikeQt : public SurfaceTest {
+  protected:
+    static constexpr int kSide = 24;
+    ThinLikeQt() : SurfaceTest(kSide, kSide) {}
+
+    // The pixels where ours and Qt's differ, after drawing ours in white and
+    // erasing it again.
+    int Differences(POINT from, POINT to) {
+        const QImage expected = QtLine(from, to, surface.Width());
+        Line(1, RGB(255, 255, 255), from, to);
+        int differ = 0;
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                if ((surface.Pixel(x, y) != 0) != (qRed(expected.pixel(x, y)) != 0)) ++differ;
+        Line(1, RGB(0, 0, 0), from, to);
+        return differ;
+    }
+};
+
+TEST_F(ThinLikeQt, EveryEndAroundSomeStartsInAndOutsideTheImage) {
+    for (POINT from : {POINT{11, 11}, POINT{0, 0}, POINT{23, 6}, POINT{-5, 9}, POINT{30, 27}})
+        for (int y = -6; y < kSide + 6; ++y)
+            for (int x = -6; x < kSide + 6; ++x)
+                ASSERT_EQ(Differences(from, {x, y}), 0) << from.x << "," << from.y << " to " << x
+                                                        << "," << y;
+}
+
+class LongThinLikeQt : public SurfaceTest {
+  protected:
+    LongThinLikeQt() : SurfaceTest(100, 100) {}
+};
+
+// Long lines at every degree, as a second hand sweeps its dial.
+TEST_F(LongThinLikeQt, EveryDegreeOfADial) {
+    const POINT centre{50, 47};
+    for (int degree = 0; degree < 360; ++degree) {
+        const double a = degree * std::numbers::pi / 180;
+        const POINT tip{centre.x + static_cast<int>(std::lround(44 * std::sin(a))),
+                        centre.y - static_cast<int>(std::lround(44 * std::cos(a)))};
+        const QImage expected = QtLine(centre, tip, 100);
+        Line(1, RGB(255, 0, 0), centre, tip);
+        std::vector<POINT> qt_lit;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (qRed(expected.pixel(x, y)) != 0) qt_lit.push_back({x, y});
+        const std::vector<POINT> lit = Lit();
+        ASSERT_TRUE(std::equal(lit.begin(), lit.end(), qt_lit.begin(), qt_lit.end()))
+            << "degree " << degree;
+        Line(1, RGB(0, 0, 0), centre, tip);
+    }
 }
 
 struct Stroke {

@@ -1,0 +1,110 @@
+#include "framework/gdi/thin_lines.h"
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace fw {
+namespace {
+
+// Positions in 64ths of a pixel, steps in 65536ths: the precision the pixels
+// must agree with.
+constexpr int kSub = 64;
+constexpr int kHalf = kSub / 2;
+
+struct Segment {
+    double x1, y1, x2, y2;
+};
+
+// A rough clip to one pixel beyond the image, so the fixed-point steps below
+// cannot overflow; false when nothing of the line is left. It moves the ends
+// the same way every time, so a line drawn again in black erases exactly.
+bool ClipToBounds(Segment& s, double lo_x, double hi_x, double lo_y, double hi_y) {
+    auto clip_x = [&](double& x, double& y, double other_x, double other_y, double bound) {
+        y += (other_y - y) / (other_x - x) * (bound - x);
+        x = bound;
+    };
+    auto clip_y = [&](double& x, double& y, double other_x, double other_y, double bound) {
+        x += (other_x - x) / (other_y - y) * (bound - y);
+        y = bound;
+    };
+    if (s.x1 < lo_x) {
+        if (s.x2 <= lo_x) return false;
+        clip_x(s.x1, s.y1, s.x2, s.y2, lo_x);
+    } else if (s.x1 > hi_x) {
+        if (s.x2 >= hi_x) return false;
+        clip_x(s.x1, s.y1, s.x2, s.y2, hi_x);
+    }
+    if (s.x2 < lo_x)
+        clip_x(s.x2, s.y2, s.x1, s.y1, lo_x);
+    else if (s.x2 > hi_x)
+        clip_x(s.x2, s.y2, s.x1, s.y1, hi_x);
+    if (s.y1 < lo_y) {
+        if (s.y2 <= lo_y) return false;
+        clip_y(s.x1, s.y1, s.x2, s.y2, lo_y);
+    } else if (s.y1 > hi_y) {
+        if (s.y2 >= hi_y) return false;
+        clip_y(s.x1, s.y1, s.x2, s.y2, hi_y);
+    }
+    if (s.y2 < lo_y)
+        clip_y(s.x2, s.y2, s.x1, s.y1, lo_y);
+    else if (s.y2 > hi_y)
+        clip_y(s.x2, s.y2, s.x1, s.y1, hi_y);
+    return true;
+}
+
+// Steps along the major axis from `a` to `b` (in 64ths, a <= b), one pixel
+// per step, the minor coordinate advancing by the slope in 16.16; each end
+// reaches half a pixel further (the round cap of a one-pixel pen). `plot`
+// gets (major, minor) pixel coordinates.
+template <class Plot>
+void Walk(int a_major, int a_minor, int b_major, int b_minor, Plot plot) {
+    const std::int64_t run = b_major - a_major;
+    const int slope = static_cast<int>((static_cast<std::int64_t>(b_minor - a_minor) * 65536) / run);
+    const int begin = a_major - kHalf;
+    const int end = b_major + kHalf;
+    const int first = (begin + kHalf) >> 6;
+    const int past = (end + kHalf) >> 6;
+    if (first == past) return;
+    int minor = a_minor * 1024 - (slope >> 1);
+    const int lead = first * kSub + (slope > 0 ? kHalf : 0) - begin;
+    minor += static_cast<int>((static_cast<std::int64_t>(lead) * slope) >> 6);
+    for (int major = first; major < past; ++major, minor += slope) plot(major, minor >> 16);
+}
+
+}  // namespace
+
+void DrawThinLine(QImage& image, POINT from, POINT to, QRgb colour) {
+    const int width = image.width();
+    const int height = image.height();
+    auto put = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colour;
+    };
+    if (from == to) {
+        put(from.x, from.y);
+        return;
+    }
+    Segment s{static_cast<double>(from.x), static_cast<double>(from.y), static_cast<double>(to.x),
+              static_cast<double>(to.y)};
+    if (!ClipToBounds(s, -1.0, width + 1.0, -1.0, height + 1.0)) return;
+    int x1 = static_cast<int>(s.x1 * kSub);
+    int y1 = static_cast<int>(s.y1 * kSub);
+    int x2 = static_cast<int>(s.x2 * kSub);
+    int y2 = static_cast<int>(s.y2 * kSub);
+    if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
+        if (y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        Walk(y1, x1, y2, x2, [&](int y, int x) { put(x, y); });
+    } else if (x1 != x2) {
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        Walk(x1, y1, x2, y2, put);
+    }
+}
+
+}  // namespace fw
