@@ -60,7 +60,8 @@ bool ClipToBounds(Segment& s, double lo_x, double hi_x, double lo_y, double hi_y
 template <class Plot>
 void Walk(int a_major, int a_minor, int b_major, int b_minor, Plot plot) {
     const std::int64_t run = b_major - a_major;
-    const int slope = static_cast<int>((static_cast<std::int64_t>(b_minor - a_minor) * 65536) / run);
+    const int slope =
+        static_cast<int>((static_cast<std::int64_t>(b_minor - a_minor) * 65536) / run);
     const int begin = a_major - kHalf;
     const int end = b_major + kHalf;
     const int first = (begin + kHalf) >> 6;

@@ -90,8 +90,8 @@ TEST_F(ThinLikeQt, EveryEndAroundSomeStartsInAndOutsideTheImage) {
     for (POINT from : {POINT{11, 11}, POINT{0, 0}, POINT{23, 6}, POINT{-5, 9}, POINT{30, 27}})
         for (int y = -6; y < kSide + 6; ++y)
             for (int x = -6; x < kSide + 6; ++x)
-                ASSERT_EQ(Differences(from, {x, y}), 0) << from.x << "," << from.y << " to " << x
-                                                        << "," << y;
+                ASSERT_EQ(Differences(from, {x, y}), 0)
+                    << from.x << "," << from.y << " to " << x << "," << y;
 }
 
 class LongThinLikeQt : public SurfaceTest {
