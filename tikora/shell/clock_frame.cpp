@@ -71,10 +71,16 @@ void TClockFrame::SetupWindow() {
 
 void TClockFrame::TickChildren() {
     const fw::HoldTime one_reading;
-    // A copy: a tick may open a modal dialog whose loop changes the children.
-    const std::vector<fw::Window*> children = Children();
-    for (fw::Window* child : children)
-        if (auto* clock = dynamic_cast<TNoIconWindow*>(child)) clock->Tick();
+    // The children as they are now, kept on top of the list of those being
+    // ticked: a tick may open a modal dialog whose loop changes the children
+    // and ticks them again. One list that keeps its room: a frame tick costs
+    // no allocation however many children there are.
+    const std::size_t first = ticking_.size();
+    ticking_.insert(ticking_.end(), Children().begin(), Children().end());
+    const std::size_t past = ticking_.size();
+    for (std::size_t i = first; i < past; ++i)
+        if (auto* clock = dynamic_cast<TNoIconWindow*>(ticking_[i])) clock->Tick();
+    ticking_.resize(first);
 }
 
 void TClockFrame::WMTimer(fw::Msg&) {

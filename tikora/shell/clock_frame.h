@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/application.h"
 #include "framework/dialog.h"
@@ -61,8 +62,9 @@ class TClockFrame : public fw::MDIFrame {
     void ArmTimer();
     std::int64_t MillisSinceTimerStart() const;
 
-    std::int64_t timer_start_ = 0;  // on the timers' clock
-    std::int64_t last_step_ = 0;    // the step of the latest tick
+    std::int64_t timer_start_ = 0;      // on the timers' clock
+    std::int64_t last_step_ = 0;        // the step of the latest tick
+    std::vector<fw::Window*> ticking_;  // the children of each tick under way
 };
 
 class TAboutBox : public fw::Dialog {
