@@ -78,12 +78,13 @@ void Walk(int a_major, int a_minor, int b_major, int b_minor, Plot plot) {
 void DrawThinLine(QImage& image, POINT from, POINT to, QRgb colour) {
     const int width = image.width();
     const int height = image.height();
-    auto put = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
-        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colour;
-    };
+    if (width <= 0 || height <= 0) return;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto pixel = [&](int x, int y) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
+    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
     if (from == to) {
-        put(from.x, from.y);
+        if (inside(from.x, from.y)) *pixel(from.x, from.y) = colour;
         return;
     }
     Segment s{static_cast<double>(from.x), static_cast<double>(from.y), static_cast<double>(to.x),
@@ -93,19 +94,26 @@ void DrawThinLine(QImage& image, POINT from, POINT to, QRgb colour) {
     int y1 = static_cast<int>(s.y1 * kSub);
     int x2 = static_cast<int>(s.x2 * kSub);
     int y2 = static_cast<int>(s.y2 * kSub);
-    if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
-        if (y1 > y2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        Walk(y1, x1, y2, x2, [&](int y, int x) { put(x, y); });
-    } else if (x1 != x2) {
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        Walk(x1, y1, x2, y2, put);
+    const bool steep = std::abs(x2 - x1) < std::abs(y2 - y1);
+    if (!steep && x1 == x2) return;
+    if (steep ? y1 > y2 : x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
     }
+    auto each_pixel = [&](auto visit) {
+        auto at = [&](int x, int y) {
+            if (inside(x, y)) visit(pixel(x, y));
+        };
+        if (steep)
+            Walk(y1, x1, y2, x2, [&](int y, int x) { at(x, y); });
+        else
+            Walk(x1, y1, x2, y2, at);
+    };
+    // Every row first asked for, then written: with many windows the rows
+    // are no longer in the cache, and their misses then overlap instead of
+    // coming one after the other.
+    each_pixel([](QRgb* p) { __builtin_prefetch(p, 1); });
+    each_pixel([colour](QRgb* p) { *p = colour; });
 }
 
 }  // namespace fw

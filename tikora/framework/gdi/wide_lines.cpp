@@ -72,19 +72,38 @@ void FillWideLine(QImage& image, POINT from, POINT to, int width, QRgb colour) {
     const int reach = width / 2 + 1;
     const int top = std::max(std::min(from.y, to.y) - reach, 0);
     const int bottom = std::min(std::max(from.y, to.y) + reach, image.height() - 1);
-    for (int y = top; y <= bottom; ++y) {
-        const double cy = y + shift;
-        Span row = DiscRow(from.x, cy - from.y, r2);
-        if (!dot) {
-            row.Join(DiscRow(to.x, cy - to.y, r2));
-            row.Join(BandRow(from.x, from.y, dx, dy, cy, reach_of_band));
+    if (top > bottom || image.width() <= 0) return;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    // The spans of a batch of rows are worked out and their pixels asked for
+    // before any is filled: with many windows the rows are no longer in the
+    // cache, and their misses then overlap instead of coming one by one.
+    struct RowSpan {
+        QRgb* first;
+        QRgb* past;
+    };
+    constexpr int kBatch = 64;
+    RowSpan spans[kBatch];
+    for (int batch = top; batch <= bottom; batch += kBatch) {
+        int count = 0;
+        for (int y = batch; y <= std::min(batch + kBatch - 1, bottom); ++y) {
+            const double cy = y + shift;
+            Span row = DiscRow(from.x, cy - from.y, r2);
+            if (!dot) {
+                row.Join(DiscRow(to.x, cy - to.y, r2));
+                row.Join(BandRow(from.x, from.y, dx, dy, cy, reach_of_band));
+            }
+            if (row.Empty()) continue;
+            const int first = std::max(static_cast<int>(std::ceil(row.lo - shift)), 0);
+            const int last =
+                std::min(static_cast<int>(std::floor(row.hi - shift)), image.width() - 1);
+            if (first > last) continue;
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            spans[count++] = {line + first, line + last + 1};
+            __builtin_prefetch(line + first, 1);
+            __builtin_prefetch(line + last, 1);
         }
-        if (row.Empty()) continue;
-        const int first = std::max(static_cast<int>(std::ceil(row.lo - shift)), 0);
-        const int last = std::min(static_cast<int>(std::floor(row.hi - shift)), image.width() - 1);
-        if (first > last) continue;
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::fill(line + first, line + last + 1, colour);
+        for (int i = 0; i < count; ++i) std::fill(spans[i].first, spans[i].past, colour);
     }
 }
 
