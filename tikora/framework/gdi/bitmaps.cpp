@@ -51,9 +51,11 @@ QImage& Bitmap::Image() {
         QImage image(dib_.layout.width, dib_.layout.height, QImage::Format_RGB32);
         if (image.isNull()) return image_;
         PreferLargePages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
-        DecodeDibRows(dib_.layout, {dib_.rows.get(), dib_.layout.row_bytes * static_cast<std::size_t>(image.height())},
-                      reinterpret_cast<std::uint32_t*>(image.bits()),
-                      static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
+        DecodeDibRows(
+            dib_.layout,
+            {dib_.rows.get(), dib_.layout.row_bytes * static_cast<std::size_t>(image.height())},
+            reinterpret_cast<std::uint32_t*>(image.bits()),
+            static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
         image_ = std::move(image);
         dib_ = {};
     }

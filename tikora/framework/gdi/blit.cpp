@@ -57,8 +57,8 @@ void BlitRows(QImage& dst, const QRect& area, const Source& src, const std::vect
         const auto* in = sy >= 0 && sy < src.Height() ? src.Row(sy) : nullptr;
         for (int i = 0; i < area.width(); ++i) {
             const int sx = columns[i];
-            const QRgb s = in != nullptr && sx >= 0 && sx < src.Width() ? src.Pixel(in, sx)
-                                                                          : kOutside;
+            const QRgb s =
+                in != nullptr && sx >= 0 && sx < src.Width() ? src.Pixel(in, sx) : kOutside;
             out[i] = Combine<Rop>(out[i], s);
         }
     }
