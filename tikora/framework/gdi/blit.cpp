@@ -26,11 +26,16 @@ QRgb Combine(QRgb d, QRgb s) {
 
 constexpr QRgb kOutside = 0xFF000000u;  // black
 
-// Source rows in the display format.
+// Source rows in the display format. The size is read once: QImage's
+// accessors are calls into the library, too dear once per pixel.
 struct ImageRows {
+    explicit ImageRows(const QImage& source)
+        : image(source), width(source.width()), height(source.height()) {}
     const QImage& image;
-    int Width() const { return image.width(); }
-    int Height() const { return image.height(); }
+    const int width;
+    const int height;
+    int Width() const { return width; }
+    int Height() const { return height; }
     const QRgb* Row(int y) const { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); }
     QRgb Pixel(const QRgb* row, int x) const { return row[x]; }
 };
@@ -121,7 +126,7 @@ bool Blit(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int 
             BlitWith(rop, *target, area, DibRows<depth>{*source.dib}, columns, rows);
         });
     } else {
-        BlitWith(rop, *target, area, ImageRows{*source.image}, columns, rows);
+        BlitWith(rop, *target, area, ImageRows(*source.image), columns, rows);
     }
     Touch(dst, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
     return true;
