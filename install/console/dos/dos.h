@@ -218,6 +218,19 @@ class Dos {
     Error CheckOpened(OpenFile& file) const;
     Error SharingAllows(const OpenFile& candidate) const;
 
+    // Deferred moves (deferred_moves.h).
+    struct MoveRun;
+    bool ContinuesRun(Handle source, Handle target) const;
+    // The move answered and added to the run, or nullopt: make it for real.
+    std::optional<Result<std::uint16_t>> DeferMove(Handle source, Handle target,
+                                                   std::uint16_t count);
+    bool Reserve(OpenFile& target, std::int64_t start, std::int64_t end);
+    void FlushMoves();
+    // FlushMoves, then what the copy met on `handle`, once.
+    Error Settle(Handle handle);
+    static Error TakeFailure(OpenFile& file);
+    static void GiveBackRoom(OpenFile& file);
+
     Machine machine_;
     std::unique_ptr<ProgramRunner> own_runner_;
     ProgramRunner* runner_;
@@ -226,6 +239,7 @@ class Dos {
     std::array<std::unique_ptr<OpenFile>, 20> files_;
     std::optional<ExitStatus> last_status_;
     std::string command_tail_;
+    std::unique_ptr<MoveRun> run_;
 };
 
 // A buffered stream over a handle as the DOS C library keeps it in text
