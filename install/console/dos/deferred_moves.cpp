@@ -37,8 +37,7 @@ std::optional<Result<std::uint16_t>> Dos::DeferMove(Handle source, Handle target
     if (moved == 0) return moved;  // the end of the source: nothing to write
     const std::int64_t start = run.target_at + run.length;
     const std::int64_t end = start + moved;
-    if ((start < to.room_from || end > to.room_to) && !Reserve(to, start, end))
-        return std::nullopt;
+    if ((start < to.room_from || end > to.room_to) && !Reserve(to, start, end)) return std::nullopt;
     run.length += moved;
     if (run.length >= kMoveRunLimit) {
         FlushMoves();
@@ -104,8 +103,8 @@ void Dos::GiveBackRoom(OpenFile& file) {
     if (!file.room_asked) return;
     // Cutting at its own size frees what lies beyond.
     struct stat status;
-    const bool given = fstat(file.host.Get(), &status) == 0 &&
-                       ::ftruncate(file.host.Get(), status.st_size) == 0;
+    const bool given =
+        fstat(file.host.Get(), &status) == 0 && ::ftruncate(file.host.Get(), status.st_size) == 0;
     (void)given;  // otherwise the room goes with the file
     file.room_asked = false;
     file.room_from = file.room_to = 0;

@@ -35,6 +35,6 @@ struct Dos::MoveRun {
 
 // The most a run gathers before it is made, and the room reserved at a time.
 inline constexpr std::uint32_t kMoveRunLimit = 1 << 20;
-inline constexpr std::int64_t kRoomStep = 1 << 20;
+inline constexpr std::int64_t kRoomStep = 4 << 20;
 
 }  // namespace console::dos
