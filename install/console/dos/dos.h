@@ -158,7 +158,10 @@ class Dos {
     // `target`, both advancing, as a Read and a Write of what was read
     // would, but without the bytes passing through the program where the
     // host can move them itself. The number of bytes written: fewer at the
-    // end of the source or on a full disk.
+    // end of the source or on a full disk. Moves that follow each other
+    // between the same two files reach the host later as one copy, before
+    // any other call (deferred_moves.h); what that copy meets fails the next
+    // call on the target's handle, its close at the latest.
     Result<std::uint16_t> Move(Handle source, Handle target, std::uint16_t count);
     // 42h: the new position; a position before the start is InvalidFunction.
     Result<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin);
