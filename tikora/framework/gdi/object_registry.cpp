@@ -77,11 +77,18 @@ QImage* TargetOf(HDC dc) {
             return &ImplOf(*dc->surface).image;
         case DeviceContext::Kind::Memory:
             if (dc->bitmap->stock) return nullptr;
-            return &dc->bitmap->image;
+            return &dc->bitmap->Image();
         case DeviceContext::Kind::Information:
             return nullptr;
     }
     return nullptr;
+}
+
+BlitSource SourceOf(HDC dc) {
+    if (dc->kind == DeviceContext::Kind::Memory && !dc->bitmap->stock) {
+        if (const DibPixels* dib = dc->bitmap->Dib()) return {nullptr, dib};
+    }
+    return {TargetOf(dc), nullptr};
 }
 
 void Touch(HDC dc, const RECT& rect) {

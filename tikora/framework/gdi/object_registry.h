@@ -48,8 +48,17 @@ HFONT StockFont();
 // A memory context starts with this one; drawing into it does nothing.
 HBITMAP StockBitmap();
 
-// The image a context draws into; null when it has none.
+// The image a context draws into; null when it has none. A bitmap that
+// keeps device-independent rows is converted first.
 QImage* TargetOf(HDC dc);
+
+// What a blit reads from a context, converting nothing: its image, or the
+// kept rows of its bitmap. Both null when it has neither.
+struct BlitSource {
+    const QImage* image = nullptr;
+    const DibPixels* dib = nullptr;
+};
+BlitSource SourceOf(HDC dc);
 // Marks a rectangle of a surface context as changed.
 void Touch(HDC dc, const RECT& rect);
 
