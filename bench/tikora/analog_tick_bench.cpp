@@ -44,7 +44,13 @@ void BM_AnalogTickSecondChange(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalogTickSecondChange)->Unit(benchmark::kMicrosecond);
 
-fw::ScriptedClock frame_time({10, 8, 30, 0});
+constexpr fw::DosTime kFrameStart{10, 8, 30, 0};
+// Every count ticks through the same half hour from the same start: how much
+// a second change draws depends on where the hands stand, so the counts must
+// be compared on the same seconds (left to choose, the one clock would run
+// through hours and the 200 through minutes).
+constexpr int kFrameSeconds = 1800;
+fw::ScriptedClock frame_time(kFrameStart);
 
 // The frame's start waits for the next second: on the scripted clock.
 void Wait(int ms) {
@@ -55,6 +61,7 @@ void Wait(int ms) {
 // the clock, every clock redrawn, the timer armed again for the next second.
 void BM_FrameSecondChange(benchmark::State& state) {
     fw::ScriptedClock& time = frame_time;
+    time.Set(kFrameStart);
     fw::InstallHostClock(&time);
     tikora::SetWaitFunction(&Wait);
     {
@@ -81,7 +88,12 @@ void BM_FrameSecondChange(benchmark::State& state) {
     tikora::SetWaitFunction(nullptr);
     fw::InstallHostClock(nullptr);
 }
-BENCHMARK(BM_FrameSecondChange)->Arg(1)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSecondChange)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(kFrameSeconds)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
