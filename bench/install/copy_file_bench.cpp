@@ -32,8 +32,8 @@ bool CopyFile(console::dos::Dos& pc_dos) {
     if (!source || !target) return false;
     const bool copied = flow::copy_file(*source, *target, kSize);
     pc_dos.Close(*source);
-    pc_dos.Close(*target);
-    return copied;
+    // The last gathered moves reach the host at the close.
+    return pc_dos.Close(*target) == console::dos::Error::None && copied;
 }
 
 double SecondsOf(const std::function<bool()>& run, bool& ok) {

@@ -41,7 +41,10 @@ fs::path PictureFolder(int width, int height) {
     return folder;
 }
 
-void BM_Step(benchmark::State& state) {
+// A maximised satellite clock on a screen of the state's size, with its
+// picture read; `measure` runs the benchmark's loop on it.
+template <class Measure>
+void WithClock(benchmark::State& state, Measure measure) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const fs::path before = fs::current_path();
@@ -55,22 +58,44 @@ void BM_Step(benchmark::State& state) {
         clock->SendMessage(
             fw::WM_SIZE, fw::SIZE_MAXIMIZED,
             fw::MakeLong(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)));
-        // The first step refreshes from the top left corner; the ones after it
-        // are the steady case measured here.
-        clock->AnimationStep();
-        for (auto _ : state) {
-            time.AdvanceMillis(50);
-            clock->AnimationStep();
-        }
+        measure(*clock, time);
     }
     fw::InstallHostClock(nullptr);
     fs::current_path(before);
     fs::remove_all(PictureFolder(width, height));
 }
 
+void BM_Step(benchmark::State& state) {
+    WithClock(state, [&](satellite::TSatelliteClock& clock, fw::ScriptedClock& time) {
+        // The first step refreshes from the top left corner; the ones after it
+        // are the steady case measured here.
+        clock.AnimationStep();
+        for (auto _ : state) {
+            time.AdvanceMillis(50);
+            clock.AnimationStep();
+        }
+    });
+}
+
+// A paint of the whole window: the picture copied in full, as when the
+// window first shows.
+void BM_FullPaint(benchmark::State& state) {
+    WithClock(state, [&](satellite::TSatelliteClock& clock, fw::ScriptedClock&) {
+        for (auto _ : state) {
+            clock.InvalidateRect(false);
+            clock.UpdateWindow();
+        }
+    });
+}
+
 BENCHMARK(BM_Step)
     ->Args({640, 480})
     ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullPaint)
+    ->Args({640, 480})
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,8 +1,6 @@
 #include "satellite/dib_reader.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 #include <vector>
 
 namespace satellite {
@@ -56,17 +54,20 @@ DibPicture ReadDibPicture(fw::ReadFile& file) {
     if (std::uint64_t{width} * height > kMostPicturePixels || image_bytes > left_in_file) return {};
     PutLe32(header.data() + kImageSizeField, static_cast<std::uint32_t>(image_bytes));
 
-    // Not zero-filled: every byte is read from the file before it is used.
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[image_bytes]);
-    if (pixels == nullptr) return {};
-    const std::span<std::uint8_t> block(pixels.get(), image_bytes);
-    if (!ReadPixelData(file, block)) return {};
-
+    // The pixel block is the bitmap's own storage, so the rows are read once,
+    // straight to where they stay, and never converted. Not zero-filled: every
+    // byte is read from the file before the bitmap is handed out.
     fw::HDC display = fw::CreateDC("Display", nullptr, nullptr, nullptr);
-    fw::HBITMAP bitmap =
-        fw::CreateDIBitmap(display, header, fw::CBM_INIT, block, fw::DIB_RGB_COLORS);
+    std::span<std::uint8_t> block;
+    fw::HBITMAP bitmap = fw::CreateDIBSection(display, header, fw::DIB_RGB_COLORS, block);
     fw::DeleteDC(display);
     if (bitmap == nullptr) return {};
+    // A size the display reads differently from the low 16 bits (a negative
+    // height) is refused rather than shown cut.
+    if (block.size() != image_bytes || !ReadPixelData(file, block)) {
+        fw::DeleteObject(bitmap);
+        return {};
+    }
     return {bitmap, width, height};
 }
 

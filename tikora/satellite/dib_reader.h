@@ -1,7 +1,9 @@
 #pragma once
 // Reads a Windows 3.0 device-independent bitmap of at most 8 bits per pixel
-// from an open file into a display bitmap. No window, no message: the picture
-// file loader (picture_file.h) says what went wrong.
+// from an open file into a bitmap that keeps the file's rows and colour table
+// (at 8 bits a quarter of the display format's memory: 16 MB instead of 64 MB
+// for 4096 x 4096). No window, no message: the picture file loader
+// (picture_file.h) says what went wrong.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +31,9 @@ struct DibPicture {
 
 // Reads the file's header block (header and colour table) from offset 14 and
 // the pixel rows right after it, whatever the file header and the image size
-// field say, and makes a display bitmap of them. Refused: more than 8 bits per
+// field say, into the rows of a new bitmap. Refused: more than 8 bits per
 // pixel, compression, a picture over kMostPicturePixels, a file shorter than
-// its header block and pixel rows, and whatever the display cannot convert.
+// its header block and pixel rows, and whatever the display cannot show.
 // The caller has checked the header size (40).
 DibPicture ReadDibPicture(fw::ReadFile& file);
 

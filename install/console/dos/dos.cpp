@@ -10,6 +10,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "console/dos/deferred_moves.h"
 #include "console/dos/fault_hook.h"
 #include "console/dos/internal.h"
 
@@ -65,7 +66,10 @@ Error HostError(int host_errno) {
 }
 
 Dos::Dos(Machine machine, ProgramRunner* runner, Clock clock)
-    : machine_(std::move(machine)), runner_(runner), clock_(std::move(clock)) {
+    : machine_(std::move(machine)),
+      runner_(runner),
+      clock_(std::move(clock)),
+      run_(std::make_unique<MoveRun>()) {
     if (!runner_) {
         own_runner_ = std::make_unique<HostRunner>();
         runner_ = own_runner_.get();
@@ -76,7 +80,11 @@ Dos::Dos(Machine machine, ProgramRunner* runner, Clock clock)
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-Dos::~Dos() = default;
+Dos::~Dos() {
+    FlushMoves();
+    for (const auto& file : files_)
+        if (file && !file->null_device) GiveBackRoom(*file);
+}
 
 CriticalErrorHandler Dos::SetCriticalErrorHandler(CriticalErrorHandler handler) {
     std::swap(handler_, handler);
@@ -101,6 +109,8 @@ Error Dos::DeviceError(int host_errno, std::uint8_t drive, bool writing, bool& r
 }
 
 Result<DriveRoot> Dos::OpenRoot(std::uint8_t drive, bool writing) {
+    // Whatever the operation sees or changes, the moves answered so far are made.
+    FlushMoves();
     const auto& described = machine_.drives[drive];
     if (!described) return Error::InvalidDrive;
     for (;;) {

@@ -158,7 +158,10 @@ class Dos {
     // `target`, both advancing, as a Read and a Write of what was read
     // would, but without the bytes passing through the program where the
     // host can move them itself. The number of bytes written: fewer at the
-    // end of the source or on a full disk.
+    // end of the source or on a full disk. Moves that follow each other
+    // between the same two files reach the host later as one copy, before
+    // any other call (deferred_moves.h); what that copy meets fails the next
+    // call on the target's handle, its close at the latest.
     Result<std::uint16_t> Move(Handle source, Handle target, std::uint16_t count);
     // 42h: the new position; a position before the start is InvalidFunction.
     Result<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin);
@@ -218,6 +221,19 @@ class Dos {
     Error CheckOpened(OpenFile& file) const;
     Error SharingAllows(const OpenFile& candidate) const;
 
+    // Deferred moves (deferred_moves.h).
+    struct MoveRun;
+    bool ContinuesRun(Handle source, Handle target) const;
+    // The move answered and added to the run, or nullopt: make it for real.
+    std::optional<Result<std::uint16_t>> DeferMove(Handle source, Handle target,
+                                                   std::uint16_t count);
+    bool Reserve(OpenFile& target, std::int64_t start, std::int64_t end);
+    void FlushMoves();
+    // FlushMoves, then what the copy met on `handle`, once.
+    Error Settle(Handle handle);
+    static Error TakeFailure(OpenFile& file);
+    static void GiveBackRoom(OpenFile& file);
+
     Machine machine_;
     std::unique_ptr<ProgramRunner> own_runner_;
     ProgramRunner* runner_;
@@ -226,6 +242,7 @@ class Dos {
     std::array<std::unique_ptr<OpenFile>, 20> files_;
     std::optional<ExitStatus> last_status_;
     std::string command_tail_;
+    std::unique_ptr<MoveRun> run_;
 };
 
 // A buffered stream over a handle as the DOS C library keeps it in text

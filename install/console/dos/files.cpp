@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "console/dos/fault_hook.h"
@@ -146,6 +147,7 @@ Error Dos::CheckOpened(OpenFile& file) const {
 }
 
 Result<std::uint16_t> Dos::Read(Handle handle, void* buffer, std::uint16_t count) {
+    if (const Error e = Settle(handle); e != Error::None) return e;
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
     if (f->access == open_mode::kWrite) return Error::AccessDenied;
@@ -170,6 +172,7 @@ Result<std::uint16_t> Dos::Read(Handle handle, void* buffer, std::uint16_t count
 }
 
 Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_t count) {
+    if (const Error e = Settle(handle); e != Error::None) return e;
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
     if (f->access == open_mode::kRead) return Error::AccessDenied;
@@ -218,20 +221,38 @@ Result<std::uint16_t> Dos::Write(Handle handle, const void* buffer, std::uint16_
 }
 
 Result<std::uint16_t> Dos::Move(Handle source, Handle target, std::uint16_t count) {
+    if (!ContinuesRun(source, target)) FlushMoves();
     OpenFile* from = Find(source);
     OpenFile* to = Find(target);
     if (!from || !to) return Error::InvalidHandle;
     if (from->access == open_mode::kWrite || to->access == open_mode::kRead)
         return Error::AccessDenied;
+    for (OpenFile* f : {from, to})
+        if (const Error e = TakeFailure(*f); e != Error::None) return e;
     std::uint16_t done = 0;
     // The devices and a drive that counts its free space take the round trip.
     const bool host_can =
         !from->null_device && !to->null_device && !machine_.drives[to->drive]->free_bytes;
-    while (host_can && done < count) {
-        // A move reads and writes; an injected fault names its side.
-        int injected = fault::At(fault::Point::Read, from->drive, false, from->host.Get());
-        const bool reading = injected != 0;
+    // A move reads and writes; an injected fault names its side.
+    int injected = 0;
+    bool reading = false;
+    const auto ask = [&] {
+        injected = fault::At(fault::Point::Read, from->drive, false, from->host.Get());
+        reading = injected != 0;
         if (!reading) injected = fault::At(fault::Point::Write, to->drive, true, to->host.Get());
+    };
+    bool asked = false;
+    if (host_can && count > 0) {
+        ask();
+        asked = true;
+        if (injected == 0)
+            if (auto deferred = DeferMove(source, target, count)) return *deferred;
+        // Made for real: what was deferred goes first, and what it met is this move's.
+        FlushMoves();
+        if (const Error e = TakeFailure(*to); e != Error::None) return e;
+    }
+    while (host_can && done < count) {
+        if (!std::exchange(asked, false)) ask();
         errno = injected;
         const ssize_t n = injected ? -1
                                    : copy_file_range(from->host.Get(), nullptr, to->host.Get(),
@@ -262,6 +283,7 @@ Result<std::uint16_t> Dos::Move(Handle source, Handle target, std::uint16_t coun
 }
 
 Result<std::uint32_t> Dos::Seek(Handle handle, std::int32_t offset, SeekOrigin origin) {
+    if (const Error e = Settle(handle); e != Error::None) return e;
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
     if (f->null_device) return std::uint32_t{0};
@@ -282,6 +304,7 @@ Result<std::uint32_t> Dos::Seek(Handle handle, std::int32_t offset, SeekOrigin o
 }
 
 Result<std::int32_t> Dos::Length(Handle handle) {
+    if (const Error e = Settle(handle); e != Error::None) return e;
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
     if (f->null_device) return std::int32_t{0};
@@ -292,15 +315,18 @@ Result<std::int32_t> Dos::Length(Handle handle) {
 }
 
 Error Dos::Close(Handle handle) {
+    const Error deferred = Settle(handle);
     OpenFile* f = Find(handle);
     if (!f) return Error::InvalidHandle;
     if (f->null_device) {
         files_[handle].reset();
         return Error::None;
     }
+    GiveBackRoom(*f);
     const int rc = ::close(f->host.Release());
     const int err = errno;
     files_[handle].reset();
+    if (deferred != Error::None) return deferred;
     // The data may not have reached the disk.
     if (rc != 0 && err != EINTR)
         return CriticalCode(err, true) ? FailedCritical(critical::kWriteFault) : HostError(err);

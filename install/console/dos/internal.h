@@ -19,6 +19,12 @@ struct Dos::OpenFile {
     dev_t device = 0;          // of the host file, for sharing
     ino_t inode = 0;
     bool null_device = false;  // NUL: takes everything, gives nothing
+    // Deferred moves into this file (deferred_moves.h): the room reserved
+    // for them, whether any was asked for (given back at close), and what
+    // the copy met for the next call on the handle.
+    std::int64_t room_from = 0, room_to = 0;
+    bool room_asked = false;
+    Error deferred_failure = Error::None;
 };
 
 // A DOS path and the host entry it leads to, found for one operation.

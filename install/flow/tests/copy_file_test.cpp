@@ -1,9 +1,13 @@
 #include "flow/copy_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using textui::check::cells;
+
+// In a child: a tmpfs of `bytes` at `where`, in a mount namespace of the
+// child's own, so that it goes with the child; false where the host allows
+// none.
+bool mount_private_tmpfs(const fs::path& where, std::size_t bytes) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        // As a user who may not: root of a user namespace of its own.
+        const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    fs::create_directories(where);
+    const std::string size = "size=" + std::to_string(bytes);
+    return mount("copy-test", where.c_str(), "tmpfs", 0, size.c_str()) == 0;
+}
+
+std::uint64_t free_bytes(const fs::path& disk) {
+    struct statvfs s;
+    return statvfs(disk.c_str(), &s) == 0 ? std::uint64_t{s.f_bavail} * s.f_frsize : 0;
+}
 
 // A PC whose drive C: is a fresh host folder, and a console under the copy.
 class CopyFileTest : public textui::check::caller_test {
@@ -233,6 +261,54 @@ TEST_F(CopyFileTest, PiecesMovedByTheDosLayerGiveTheSameResults) {
         expect_console_back();
         reset_dos();
     }
+}
+
+// A real disk that fills up in the middle of a copy whose pieces the DOS
+// layer gathers into larger host copies: the piece where the space runs out
+// is the short one, the target keeps every byte that fitted, and a copy that
+// fits gives back the room it held beyond its end.
+TEST_F(CopyFileTest, ARealDiskThatFillsUpMidCopyCutsThePieceWhereItRunsOut) {
+    constexpr std::size_t kSmall = 100000, kBig = 8 << 20;
+    const fs::path report = base_ / "report";
+    const fs::path disk = base_ / "disk";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!mount_private_tmpfs(disk, kBig + (6 << 20))) _exit(77);
+        base_ = disk;
+        machine_.drives[2]->root = disk;
+        reset_dos();
+        std::ofstream facts(report);
+        put("SOURCE", content(kSmall));
+        const std::uint64_t before_small = free_bytes(disk);
+        facts << copy(kSmall, true) << ' ' << before_small - free_bytes(disk) << ' ';
+        fs::remove(disk / "TARGET");
+        moves.clear();
+        const std::string bytes = content(kBig);
+        put("SOURCE", bytes);
+        const std::uint64_t room = free_bytes(disk);
+        const bool copied = copy(kBig, true);
+        const std::string kept = get("TARGET");
+        facts << copied << ' ' << room << ' ' << kept.size() << ' '
+              << (kept == bytes.substr(0, kept.size())) << ' ' << moves.size() << '\n';
+        facts.close();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs could be mounted";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::istringstream facts(get("report"));
+    bool small_copied = false, copied = true, prefix = false;
+    std::uint64_t small_took = 0, room = 0, kept = 0, pieces = 0;
+    ASSERT_TRUE(facts >> small_copied >> small_took >> copied >> room >> kept >> prefix >> pieces);
+    EXPECT_TRUE(small_copied);
+    EXPECT_EQ(small_took, (kSmall + 4095) / 4096 * 4096) << "the room beyond the end given back";
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(kept, room) << "every byte that fitted";
+    EXPECT_GT(kept, 4u << 20) << "the disk filled up after a gathered run";
+    EXPECT_TRUE(prefix);
+    EXPECT_EQ(pieces, kept / copy_piece + 1) << "the copy ends at the piece that did not fit";
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "framework/gdi/dib.h"
 #include "framework/gdi/gdi.h"
+#include "framework/gdi/gdi_objects.h"
 #include "framework/gdi/limits.h"
 #include "framework/gdi/object_registry.h"
 #include "framework/gdi/qt_access.h"
@@ -13,26 +17,50 @@
 namespace fw {
 namespace {
 
-// A picture from a file is written in full right after it is made; in 4 KB pages
-// that is one fault per page (16 K for a 4096 x 4096 one), which costs more
-// than the writing. Asks for 2 MB pages on the part of it they can cover.
-void PreferLargePages(QImage& image) {
+// A bitmap's pixels are written in full right after they are allocated; in
+// 4 KB pages that is one fault per page (4 K for a 4096 x 4096 picture of 8
+// bits), which costs more than the writing. Asks for 2 MB pages on the part
+// of the block they can cover.
+void PreferLargePages(void* block, std::size_t size) {
     constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const auto first = reinterpret_cast<std::uintptr_t>(image.bits());
+    const auto first = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t start = (first + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t end =
-        (first + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(kLargePage - 1);
+    const std::uintptr_t end = (first + size) & ~(kLargePage - 1);
     // Only advice: where the host declines, small pages serve as before.
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
-HBITMAP AdoptImage(QImage image) {
-    auto* bitmap = new Bitmap;
-    bitmap->image = std::move(image);
+HBITMAP Adopt(Bitmap* bitmap) {
     return Register(bitmap, &GdiCounts::Bitmaps);
 }
 
+// A bitmap keeping rows of `layout`, their content not yet written (`rows`).
+HBITMAP NewDibBitmap(const DibLayout& layout, std::span<std::uint8_t>& rows) {
+    const std::size_t size = layout.row_bytes * static_cast<std::size_t>(layout.height);
+    DibPixels dib{layout, std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size])};
+    if (dib.rows == nullptr) return nullptr;
+    PreferLargePages(dib.rows.get(), size);
+    rows = {dib.rows.get(), size};
+    return Adopt(new Bitmap(std::move(dib)));
+}
+
 }  // namespace
+
+QImage& Bitmap::Image() {
+    if (dib_.rows != nullptr) {
+        QImage image(dib_.layout.width, dib_.layout.height, QImage::Format_RGB32);
+        if (image.isNull()) return image_;
+        PreferLargePages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
+        DecodeDibRows(
+            dib_.layout,
+            {dib_.rows.get(), dib_.layout.row_bytes * static_cast<std::size_t>(image.height())},
+            reinterpret_cast<std::uint32_t*>(image.bits()),
+            static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
+        image_ = std::move(image);
+        dib_ = {};
+    }
+    return image_;
+}
 
 HBITMAP CreateCompatibleBitmap(HDC like, int width, int height) {
     if (like != nullptr && !IsLive(like)) return nullptr;
@@ -40,7 +68,7 @@ HBITMAP CreateCompatibleBitmap(HDC like, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) return nullptr;
     image.fill(Qt::black);
-    return AdoptImage(std::move(image));
+    return Adopt(new Bitmap(std::move(image)));
 }
 
 HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32_t init,
@@ -48,19 +76,22 @@ HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32
     if (like != nullptr && !IsLive(like)) return nullptr;
     if (usage != DIB_RGB_COLORS) return nullptr;
     const std::optional<DibLayout> layout = ReadDibLayout(info);
-    const bool read_bits = (init & CBM_INIT) != 0;
-    if (!layout || (read_bits && !DibRowsFit(*layout, bits))) return nullptr;
-    QImage image(layout->width, layout->height, QImage::Format_RGB32);
-    if (image.isNull()) return nullptr;
-    PreferLargePages(image);
-    if (!read_bits) {
-        image.fill(Qt::black);
-    } else {  // straight into the image's own storage, with no copy in between
-        auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
-        DecodeDibRows(*layout, bits, pixels,
-                      static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
-    }
-    return AdoptImage(std::move(image));
+    if (!layout) return nullptr;
+    if ((init & CBM_INIT) == 0) return CreateCompatibleBitmap(like, layout->width, layout->height);
+    if (!DibRowsFit(*layout, bits)) return nullptr;
+    std::span<std::uint8_t> rows;
+    HBITMAP bitmap = NewDibBitmap(*layout, rows);
+    if (bitmap != nullptr) std::copy_n(bits.begin(), rows.size(), rows.begin());
+    return bitmap;
+}
+
+HBITMAP CreateDIBSection(HDC like, std::span<const std::uint8_t> info, std::uint32_t usage,
+                         std::span<std::uint8_t>& rows) {
+    if (like != nullptr && !IsLive(like)) return nullptr;
+    if (usage != DIB_RGB_COLORS) return nullptr;
+    const std::optional<DibLayout> layout = ReadDibLayout(info);
+    if (!layout) return nullptr;
+    return NewDibBitmap(*layout, rows);
 }
 
 HBITMAP LoadBitmap(int id) {
@@ -85,19 +116,19 @@ HBITMAP LoadBitmap(int id) {
 
 bool GetObject(HBITMAP bitmap, BITMAP& out) {
     if (!IsLive(bitmap)) return false;
-    out.bmWidth = bitmap->image.width();
-    out.bmHeight = bitmap->image.height();
+    out.bmWidth = bitmap->Width();
+    out.bmHeight = bitmap->Height();
     return true;
 }
 
 const QImage& ImageOf(HBITMAP bitmap) {
     static const QImage empty;
-    return IsLive(bitmap) ? bitmap->image : empty;
+    return IsLive(bitmap) ? bitmap->Image() : empty;
 }
 
 HBITMAP CreateBitmapFromImage(const QImage& image) {
     if (!SensibleSize(image.width(), image.height())) return nullptr;
-    return AdoptImage(image.convertToFormat(QImage::Format_RGB32));
+    return Adopt(new Bitmap(image.convertToFormat(QImage::Format_RGB32)));
 }
 
 }  // namespace fw

@@ -64,7 +64,7 @@ bool DeleteDC(HDC dc) {
     --dc->font->selections;
     if (dc->bitmap != nullptr) {
         --dc->bitmap->selections;
-        dc->bitmap->painter.End();
+        dc->bitmap->Painter().End();
     }
     if (dc->surface != nullptr) {
         Surface::Impl& surface = ImplOf(*dc->surface);
@@ -130,7 +130,7 @@ HFONT SelectObject(HDC dc, HFONT font) {
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
     if (!IsLive(dc) || !IsLive(bitmap) || dc->kind != DeviceContext::Kind::Memory) return nullptr;
     if (bitmap->selections > 0 && !bitmap->stock && dc->bitmap != bitmap) return nullptr;
-    if (dc->bitmap != bitmap) dc->bitmap->painter.End();
+    if (dc->bitmap != bitmap) dc->bitmap->Painter().End();
     return Swap(dc, &DeviceContext::bitmap, bitmap);
 }
 

@@ -84,30 +84,14 @@ bool DibRowsFit(const DibLayout& layout, std::span<const std::uint8_t> bits) {
 
 void DecodeDibRows(const DibLayout& layout, std::span<const std::uint8_t> bits, std::uint32_t* out,
                    std::size_t stride) {
-    const int width = layout.width;
     const std::uint32_t* table = layout.table.data();
-    for (int row = 0; row < layout.height; ++row) {
-        const int y = layout.bottom_up ? layout.height - 1 - row : row;
-        const std::uint8_t* in = bits.data() + std::size_t(row) * layout.row_bytes;
-        std::uint32_t* line = out + std::size_t(y) * stride;
-        // One loop per depth, so that the 8-bit one is a plain table lookup.
-        switch (layout.bits_per_pixel) {
-            case 1:
-                for (int x = 0; x < width; ++x) line[x] = table[(in[x / 8] >> (7 - x % 8)) & 1];
-                break;
-            case 4:
-                for (int x = 0; x < width; ++x)
-                    line[x] = table[(in[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF];
-                break;
-            case 8:
-                for (int x = 0; x < width; ++x) line[x] = table[in[x]];
-                break;
-            default:
-                for (int x = 0; x < width; ++x)
-                    line[x] = Rgb32(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
-                break;
+    WithDibDepth(layout.bits_per_pixel, [&](auto depth) {
+        for (int y = 0; y < layout.height; ++y) {
+            const std::uint8_t* in = DibRow(layout, bits.data(), y);
+            std::uint32_t* line = out + std::size_t(y) * stride;
+            for (int x = 0; x < layout.width; ++x) line[x] = DibPixel<depth>(in, x, table);
         }
-    }
+    });
 }
 
 std::optional<DecodedDib> DecodeDib(std::span<const std::uint8_t> info,

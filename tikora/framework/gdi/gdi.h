@@ -103,12 +103,21 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 // A black bitmap in the display's format; null for sizes <= 0 or too large.
 HBITMAP CreateCompatibleBitmap(HDC like, int width, int height);
 
-// A display bitmap from a device-independent one, decoded as DecodeDib does
-// (dib.h); only DIB_RGB_COLORS. Without CBM_INIT in `init` the bitmap is black
-// and `bits` is not read. Null, having read nothing beyond the spans, when
-// the header, the table or the pixel data do not fit.
+// A bitmap from a device-independent one; only DIB_RGB_COLORS. It keeps a
+// copy of the rows and the colour table as they are and shows the colours
+// DecodeDib (dib.h) gives them. Without CBM_INIT in `init` the bitmap is
+// black, in the display format, and `bits` is not read. Null, having read
+// nothing beyond the spans, when the header, the table or the pixel data do
+// not fit.
 HBITMAP CreateDIBitmap(HDC like, std::span<const std::uint8_t> info, std::uint32_t init,
                        std::span<const std::uint8_t> bits, std::uint32_t usage);
+// The same bitmap, its rows left for the caller to write, in place: `rows`
+// gets the bitmap's own row storage (as a file stores the rows, bottom row
+// first for a positive height), whose content is undefined until written.
+// Valid until the bitmap is drawn on or deleted. Null, `rows` untouched, when
+// the header block does not fit or memory runs out.
+HBITMAP CreateDIBSection(HDC like, std::span<const std::uint8_t> info, std::uint32_t usage,
+                         std::span<std::uint8_t>& rows);
 
 // Bitmap resource `id` of the program, as a new display bitmap (the caller's
 // to delete): the bitmap file that the program links as the Qt resource

@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
+#include "framework/gdi/dib.h"
 #include "framework/gdi/gdi.h"
 #include "framework/gdi/text_masks.h"
 
@@ -67,10 +70,36 @@ class Font : public Selectable {
     TextMasks masks;       // the texts drawn in this font so far
 };
 
+// The pixels of a bitmap made from a device-independent bitmap, kept as it
+// gave them (at 8 bits a quarter of the display format's size).
+struct DibPixels {
+    DibLayout layout;
+    std::unique_ptr<std::uint8_t[]> rows;  // layout.row_bytes * layout.height bytes
+};
+
+// A bitmap in the display format, or one that keeps the rows of a
+// device-independent bitmap: a blit looks up the colours of what it copies,
+// as a palette device would, and drawing into it converts it once to the
+// display format first, so that every drawing operation works on exact pixels.
 class Bitmap : public Selectable {
   public:
-    QImage image;
-    ImagePainter painter;  // while selected into a memory context
+    Bitmap() = default;
+    explicit Bitmap(QImage image) : image_(std::move(image)) {}
+    explicit Bitmap(DibPixels dib) : dib_(std::move(dib)) {}
+
+    int Width() const { return dib_.rows ? dib_.layout.width : image_.width(); }
+    int Height() const { return dib_.rows ? dib_.layout.height : image_.height(); }
+    // The kept rows; null in the display format.
+    const DibPixels* Dib() const { return dib_.rows ? &dib_ : nullptr; }
+    // The pixels in the display format, converted from the kept rows the
+    // first time (null, and the rows kept, when there is no memory for them).
+    QImage& Image();
+    ImagePainter& Painter() { return painter_; }  // while selected into a memory context
+
+  private:
+    DibPixels dib_;
+    QImage image_;
+    ImagePainter painter_;  // after the image: it ends before the image goes
 };
 
 class DeviceContext {

@@ -79,11 +79,18 @@ Canvas CanvasOf(HDC dc) {
         }
         case DeviceContext::Kind::Memory:
             if (dc->bitmap->stock) return {};
-            return {&dc->bitmap->image, &dc->bitmap->painter};
+            return {&dc->bitmap->Image(), &dc->bitmap->Painter()};
         case DeviceContext::Kind::Information:
             return {};
     }
     return {};
+}
+
+BlitSource SourceOf(HDC dc) {
+    if (dc->kind == DeviceContext::Kind::Memory && !dc->bitmap->stock) {
+        if (const DibPixels* dib = dc->bitmap->Dib()) return {nullptr, dib};
+    }
+    return {TargetOf(dc), nullptr};
 }
 
 void Touch(HDC dc, const RECT& rect) {

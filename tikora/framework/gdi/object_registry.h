@@ -50,7 +50,7 @@ HFONT StockFont();
 HBITMAP StockBitmap();
 
 // The image a context draws into and the painter on it; both null when it
-// has none.
+// has none. A bitmap that keeps device-independent rows is converted first.
 struct Canvas {
     QImage* image = nullptr;
     ImagePainter* painter = nullptr;
@@ -59,6 +59,14 @@ Canvas CanvasOf(HDC dc);
 inline QImage* TargetOf(HDC dc) {
     return CanvasOf(dc).image;
 }
+
+// What a blit reads from a context, converting nothing: its image, or the
+// kept rows of its bitmap. Both null when it has neither.
+struct BlitSource {
+    const QImage* image = nullptr;
+    const DibPixels* dib = nullptr;
+};
+BlitSource SourceOf(HDC dc);
 // Marks a rectangle of a surface context as changed.
 void Touch(HDC dc, const RECT& rect);
 

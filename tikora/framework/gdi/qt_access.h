@@ -13,7 +13,8 @@ namespace fw {
 QImage& ImageOf(Surface& surface);
 const QImage& ImageOf(const Surface& surface);
 
-// The bitmap's pixels, Format_RGB32; an empty image for a null handle.
+// The bitmap's pixels, Format_RGB32 (a bitmap keeping device-independent
+// rows is converted first); an empty image for a null handle.
 const QImage& ImageOf(HBITMAP bitmap);
 // A counted bitmap holding a copy of `image` converted to the display format.
 HBITMAP CreateBitmapFromImage(const QImage& image);

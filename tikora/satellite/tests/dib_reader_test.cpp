@@ -161,6 +161,13 @@ TEST_F(DibReaderTest, RefusesWhatItCannotShowWithoutLeavingABitmap) {
     EXPECT_NE(ReadBytes(DibFile(good)).picture.Bitmap, nullptr);
 }
 
+TEST_F(DibReaderTest, ANegativeHeightIsRefusedEvenWhenTheFileHoldsItsLow16BitsOfRows) {
+    // -2 is 65534 rows in 16 bits; the display would read 2 rows from the top.
+    EXPECT_EQ(
+        ReadBytes(DibFile({.Width = 3, .Height = -2, .Rows = Bytes(65534 * 4, 1)})).picture.Bitmap,
+        nullptr);
+}
+
 TEST_F(DibReaderTest, ATruncatedFileIsRefusedWhereverItEnds) {
     const Bytes whole = DibFile({.Width = 3, .Height = 2, .Table = {0, kRed}, .Rows = Bytes(8, 1)});
     ASSERT_NE(ReadBytes(whole).picture.Bitmap, nullptr);

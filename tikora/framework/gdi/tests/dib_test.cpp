@@ -3,6 +3,9 @@
 #include <ostream>
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "framework/gdi/gdi.h"
@@ -105,6 +108,133 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// The surface after one blit from `bitmap` onto a surface filled with `D`.
+template <class BlitFn>
+std::vector<COLORREF> AfterBlit(HBITMAP bitmap, BlitFn blit) {
+    Surface surface(8, 8);
+    surface.Fill(RGB(0xF0, 0x0F, 0x55));
+    HDC screen = CreateSurfaceDC(surface);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP previous = SelectObject(memory, bitmap);
+    EXPECT_TRUE(blit(screen, memory));
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteDC(screen);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x) pixels.push_back(surface.Pixel(x, y));
+    return pixels;
+}
+
+// A bitmap made from a DIB keeps its rows; what it shows when blitted, with
+// every operation, whole, in part, beyond its edges, enlarged and shrunk,
+// must be exactly what a display-format bitmap of its pixels shows.
+TEST_P(DibDecoding, BlitsExactlyAsTheDisplayFormatWould) {
+    const DibCase& c = GetParam();
+    const GdiCounts start = LiveGdiCounts();
+    const int height = std::abs(c.height);
+    QImage pixels(c.width, height, QImage::Format_RGB32);
+    for (int i = 0; i < static_cast<int>(c.pixels.size()); ++i) {
+        const COLORREF p = c.pixels[i];
+        pixels.setPixel(i % c.width, i / c.width, qRgb(GetRValue(p), GetGValue(p), GetBValue(p)));
+    }
+    HBITMAP plain = CreateBitmapFromImage(pixels);
+    HBITMAP kept = CreateDIBitmap(nullptr, Info(c.width, c.height, c.bits, Table(c.entries)),
+                                  CBM_INIT, c.rows, DIB_RGB_COLORS);
+    ASSERT_NE(kept, nullptr);
+    const int w = c.width, h = height;
+    const struct {
+        const char* what;
+        int x, y, width, height, src_x, src_y, src_width, src_height;
+    } shapes[] = {
+        {"whole and beyond its edges", 1, 1, w + 2, h + 1, -1, 0, w + 2, h + 1},
+        {"part", 2, 3, 1, 1, w - 1, h - 1, 1, 1},
+        {"enlarged", 0, 0, 3 * w, 2 * h + 1, 0, 0, w, h},
+        {"shrunk", 5, 5, 1, 1, 0, 0, w, h},
+    };
+    for (const std::uint32_t rop : {SRCCOPY, NOTSRCCOPY, SRCAND, SRCPAINT}) {
+        for (const auto& shape : shapes) {
+            const auto blit = [&](HDC dst, HDC src) {
+                return StretchBlt(dst, shape.x, shape.y, shape.width, shape.height, src,
+                                  shape.src_x, shape.src_y, shape.src_width, shape.src_height, rop);
+            };
+            EXPECT_EQ(AfterBlit(kept, blit), AfterBlit(plain, blit))
+                << c.name << ", " << shape.what << ", rop " << std::hex << rop;
+        }
+    }
+    DeleteObject(kept);
+    DeleteObject(plain);
+    EXPECT_EQ(LiveGdiCounts(), start);
+}
+
+// Rows 1 2 3 of an 8-bit table: red, green, blue.
+HBITMAP RedGreenBlue() {
+    return CreateDIBitmap(nullptr, Info(3, 1, 8, Table(256)), CBM_INIT, Bytes{1, 2, 3, 0},
+                          DIB_RGB_COLORS);
+}
+
+std::vector<COLORREF> TopRow(HBITMAP bitmap) {
+    const std::vector<COLORREF> all = AfterBlit(
+        bitmap, [](HDC dst, HDC src) { return BitBlt(dst, 0, 0, 3, 1, src, 0, 0, SRCCOPY); });
+    return {all.begin(), all.begin() + 3};
+}
+
+TEST(DibBitmap, DrawingIntoItChangesOnlyWhatIsDrawn) {
+    HBITMAP bitmap = RedGreenBlue();
+    ASSERT_NE(bitmap, nullptr);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP previous = SelectObject(memory, bitmap);
+    HPEN pen = CreatePen(PS_SOLID, 1, W);
+    HPEN old_pen = SelectObject(memory, pen);
+    MoveTo(memory, 1, 0);
+    LineTo(memory, 1, 0);
+    SelectObject(memory, old_pen);
+    SelectObject(memory, previous);
+    DeleteObject(pen);
+    EXPECT_EQ(TopRow(bitmap), (std::vector<COLORREF>{R, W, B}));
+    BITMAP size;
+    ASSERT_TRUE(GetObject(bitmap, size));
+    EXPECT_EQ(size.bmWidth, 3);
+    EXPECT_EQ(size.bmHeight, 1);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}
+
+TEST(DibBitmap, BlittedOntoItselfItReadsTheOldPixels) {
+    HBITMAP bitmap = RedGreenBlue();
+    ASSERT_NE(bitmap, nullptr);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP previous = SelectObject(memory, bitmap);
+    ASSERT_TRUE(BitBlt(memory, 1, 0, 2, 1, memory, 0, 0, SRCCOPY));
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    EXPECT_EQ(TopRow(bitmap), (std::vector<COLORREF>{R, R, G}));
+    DeleteObject(bitmap);
+}
+
+TEST(DibSection, TheCallerWritesTheRowsInPlace) {
+    const GdiCounts start = LiveGdiCounts();
+    std::span<std::uint8_t> rows;
+    // The 4-bit case above: bottom row 1 2 3, top row 3 0 1.
+    HBITMAP bitmap = CreateDIBSection(nullptr, Info(3, 2, 4, Table(16)), DIB_RGB_COLORS, rows);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_EQ(rows.size(), 8u);
+    const Bytes bits{0x12, 0x30, 0, 0, 0x30, 0x10, 0, 0};
+    std::copy(bits.begin(), bits.end(), rows.begin());
+    const std::vector<COLORREF> shown = AfterBlit(
+        bitmap, [](HDC dst, HDC src) { return BitBlt(dst, 0, 0, 3, 2, src, 0, 0, SRCCOPY); });
+    EXPECT_EQ((std::vector<COLORREF>{shown[0], shown[1], shown[2], shown[8], shown[9], shown[10]}),
+              (std::vector<COLORREF>{B, W, R, R, G, B}));
+    DeleteObject(bitmap);
+
+    std::span<std::uint8_t> untouched;
+    EXPECT_EQ(CreateDIBSection(nullptr, Info(2, 2, 16, {}), DIB_RGB_COLORS, untouched), nullptr);
+    EXPECT_EQ(CreateDIBSection(nullptr, Info(3, 2, 4, Table(16)), DIB_PAL_COLORS, untouched),
+              nullptr);
+    EXPECT_TRUE(untouched.empty());
+    EXPECT_EQ(LiveGdiCounts(), start);
+}
 
 TEST(DibRefusal, BadHeadersTablesAndPixelDataGiveNull) {
     const Bytes pixels(64, 0);
