@@ -51,6 +51,20 @@ void Presenter::Present(const Grid& grid, const CursorView& cursor) {
 }
 
 void Presenter::Draw(const Grid& grid, const CursorView& cursor) {
+    if (first_picture_) {
+        first_picture_ = false;
+        // In sixteen colours curses' blank is white on black, so a terminal
+        // that cannot erase in colour has curses clear the screen by writing
+        // every blank, and then the picture over it. Told instead that it
+        // knows nothing of what the terminal shows, curses writes each cell
+        // once, in the same colours.
+        if (colours_ == Colours::Sixteen && !erases_in_colour_) {
+            clearok(curscr, FALSE);
+            clearok(newscr, FALSE);
+            clearok(stdscr, FALSE);
+            redrawwin(stdscr);
+        }
+    }
     if (valid_ && StageShifts(grid)) Update(cursor);
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
@@ -102,6 +116,7 @@ void Presenter::Repaint() {
 
 void Presenter::ShowTooSmall(int width) {
     valid_ = false;
+    first_picture_ = false;
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     if (utf8_)

@@ -47,6 +47,7 @@ class Presenter final : public Display {
     CursorView latest_cursor_{};
     bool presented_ = false;
     bool too_small_ = false;
+    bool first_picture_ = true;  // curses has drawn nothing yet
     CursorShape shape_ = CursorShape::Normal;
     bool shape_known_ = false;
 };

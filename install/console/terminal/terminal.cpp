@@ -27,10 +27,12 @@ namespace console::terminal {
 
 namespace {
 
-// Wide characters need a UTF-8 locale; with LANG unset take C.UTF-8.
+// Wide characters need a UTF-8 locale; with LANG unset take C.UTF-8. The
+// character type is all the program takes from the locale (each further
+// category would be files to load before the first screen).
 bool EnsureUtf8Locale() {
     auto utf8 = [] { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; };
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     if (utf8()) return true;
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
         if (std::setlocale(LC_CTYPE, name) && utf8()) return true;
