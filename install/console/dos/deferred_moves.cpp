@@ -21,8 +21,9 @@ std::optional<Result<std::uint16_t>> Dos::DeferMove(Handle source, Handle target
                                                     std::uint16_t count) {
     OpenFile& from = *files_[source];
     OpenFile& to = *files_[target];
-    // The host copies within one file system, and not within one file.
-    if (from.device != to.device || from.inode == to.inode) return std::nullopt;
+    // The host copies within one file system, and not within one file; a
+    // file it has not moved into yet takes this move for real first.
+    if (from.device != to.device || from.inode == to.inode || !to.host_moved) return std::nullopt;
     MoveRun& run = *run_;
     if (run.length == 0) {
         run = MoveRun{source, target, 0, ::lseek(from.host.Get(), 0, SEEK_CUR),
@@ -39,7 +40,9 @@ std::optional<Result<std::uint16_t>> Dos::DeferMove(Handle source, Handle target
     const std::int64_t end = start + moved;
     if ((start < to.room_from || end > to.room_to) && !Reserve(to, start, end)) return std::nullopt;
     run.length += moved;
-    if (run.length >= kMoveRunLimit) {
+    // Runs end on the limit's multiples in the target: the host's page cache
+    // takes large writes whole only where they are aligned.
+    if (run.length >= kMoveRunLimit || (run.target_at + run.length) % kMoveRunLimit == 0) {
         FlushMoves();
         if (const Error e = TakeFailure(to); e != Error::None) return e;
     }
@@ -47,7 +50,8 @@ std::optional<Result<std::uint16_t>> Dos::DeferMove(Handle source, Handle target
 }
 
 bool Dos::Reserve(OpenFile& target, std::int64_t start, std::int64_t end) {
-    std::int64_t room_end = start + kRoomStep;
+    // Up to the next whole step past `end`, so steps stay aligned too.
+    std::int64_t room_end = ((end - 1) / kRoomStep + 1) * kRoomStep;
     // Room past the host's file-size limit would hide where the limit cuts.
     rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)

@@ -12,7 +12,8 @@
 // - the room a run is going to fill is reserved on the target beforehand
 //   (fallocate, which keeps the size) and within the host's file-size limit,
 //   so a move that would not fit is made for real and meets the full disk
-//   itself; where the host cannot reserve, nothing is deferred;
+//   itself; where the host cannot reserve, or has not moved into the target
+//   itself yet (its first move is made at once), nothing is deferred;
 // - what only the copy itself can meet (an I/O error, a source that someone
 //   else cut short meanwhile) fails the next call on the target's handle,
 //   its close at the latest;

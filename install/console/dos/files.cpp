@@ -259,6 +259,7 @@ Result<std::uint16_t> Dos::Move(Handle source, Handle target, std::uint16_t coun
                                                      nullptr, count - done, 0);
         if (n > 0) {
             done = static_cast<std::uint16_t>(done + n);
+            to->host_moved = true;
             continue;
         }
         if (n == 0) return done;  // the end of the source

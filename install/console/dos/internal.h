@@ -19,9 +19,11 @@ struct Dos::OpenFile {
     dev_t device = 0;          // of the host file, for sharing
     ino_t inode = 0;
     bool null_device = false;  // NUL: takes everything, gives nothing
-    // Deferred moves into this file (deferred_moves.h): the room reserved
-    // for them, whether any was asked for (given back at close), and what
-    // the copy met for the next call on the handle.
+    // Deferred moves into this file (deferred_moves.h): whether the host has
+    // moved into it itself (so a later copy will not meet a file system that
+    // cannot), the room reserved for them, whether any was asked for (given
+    // back at close), and what the copy met for the next call on the handle.
+    bool host_moved = false;
     std::int64_t room_from = 0, room_to = 0;
     bool room_asked = false;
     Error deferred_failure = Error::None;

@@ -86,6 +86,20 @@ TEST_F(DeferredMovesTest, WhatLooksNextSeesEveryByteMoved) {
     }
 }
 
+// Only a file the host has moved into itself gathers moves: the first
+// move is made at once, so a file system that cannot copy between the two
+// files meets the ordinary path, not a late copy.
+TEST_F(DeferredMovesTest, TheFirstMoveIntoAFileIsMadeAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Open(4 * kPiece));
+    EXPECT_EQ(Moves(1), std::vector<int>(1, kPiece));
+    EXPECT_EQ(fs::file_size(base_ / "c/TARGET.BIN"), kPiece);
+    EXPECT_EQ(Moves(3), std::vector<int>(3, kPiece));
+    EXPECT_EQ(fs::file_size(base_ / "c/TARGET.BIN"), kPiece);  // gathered, not made yet
+    EXPECT_EQ(dos().Close(target_), Error::None);
+    EXPECT_EQ(dos().Close(source_), Error::None);
+    EXPECT_TRUE(Target() == source_bytes_) << Target().size();
+}
+
 // A host process cuts the source while moves stand answered: the copy
 // cannot give what was promised, and the target's close says so, whichever
 // file is closed first.
