@@ -22,12 +22,12 @@ constexpr int kSide = 4096;
 
 std::string PicturePath() {
     static const std::string path = [] {
-        satellite::testing::DibFileSpec spec{.Width = kSide, .Height = kSide};
-        for (std::uint32_t i = 0; i < 256; ++i) spec.Table.push_back(i * 0x010101u);
-        spec.Rows.resize(std::size_t{kSide} * kSide);
-        for (std::size_t i = 0; i < spec.Rows.size(); ++i)
-            spec.Rows[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 12));
-        const auto bytes = satellite::testing::DibFile(spec);
+        satellite::testing::DibFileParts parts{.Width = kSide, .Height = kSide};
+        for (std::uint32_t i = 0; i < 256; ++i) parts.Table.push_back(i * 0x010101u);
+        parts.Rows.resize(std::size_t{kSide} * kSide);
+        for (std::size_t i = 0; i < parts.Rows.size(); ++i)
+            parts.Rows[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 12));
+        const auto bytes = satellite::testing::DibFile(parts);
         const std::string name = "/tmp/picture_reader_bench_" + std::to_string(getpid()) + ".bmp";
         std::ofstream(name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),

@@ -28,13 +28,13 @@ fs::path PictureFolder(int width, int height) {
         ("satellite_step_bench_" + std::to_string(getpid()) + "_" + std::to_string(width));
     if (fs::exists(folder / "Earth.bmp")) return folder;
     fs::create_directories(folder);
-    satellite::testing::DibFileSpec spec{.Width = width, .Height = height};
-    for (std::uint32_t i = 0; i < 256; ++i) spec.Table.push_back(i * 0x010203u);
+    satellite::testing::DibFileParts parts{.Width = width, .Height = height};
+    for (std::uint32_t i = 0; i < 256; ++i) parts.Table.push_back(i * 0x010203u);
     const std::size_t row_bytes = (static_cast<std::size_t>(width) + 3) / 4 * 4;
-    spec.Rows.resize(row_bytes * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < spec.Rows.size(); ++i)
-        spec.Rows[i] = static_cast<std::uint8_t>(i ^ (i >> 9));
-    const auto bytes = satellite::testing::DibFile(spec);
+    parts.Rows.resize(row_bytes * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < parts.Rows.size(); ++i)
+        parts.Rows[i] = static_cast<std::uint8_t>(i ^ (i >> 9));
+    const auto bytes = satellite::testing::DibFile(parts);
     std::ofstream(folder / "Earth.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

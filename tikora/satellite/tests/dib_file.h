@@ -8,7 +8,7 @@ namespace satellite::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct DibFileSpec {
+struct DibFileParts {
     std::int32_t Width = 4;
     std::int32_t Height = 2;
     std::uint16_t Bits = 8;
@@ -29,25 +29,26 @@ inline void Put32(Bytes& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-inline Bytes DibFile(const DibFileSpec& spec) {
-    const std::size_t entries = spec.Bits <= 8 ? std::size_t{1} << spec.Bits : 0;
+inline Bytes DibFile(const DibFileParts& parts) {
+    const std::size_t entries = parts.Bits <= 8 ? std::size_t{1} << parts.Bits : 0;
     const auto rows_at = static_cast<std::uint32_t>(14 + 40 + 4 * entries);
     Bytes out;
     out.push_back('B');
     out.push_back('M');
-    Put32(out, static_cast<std::uint32_t>(rows_at + spec.Rows.size()));
+    Put32(out, static_cast<std::uint32_t>(rows_at + parts.Rows.size()));
     Put32(out, 0);
-    Put32(out, spec.PixelOffsetField != 0 ? spec.PixelOffsetField : rows_at);
-    Put32(out, spec.HeaderSize);
-    Put32(out, static_cast<std::uint32_t>(spec.Width));
-    Put32(out, static_cast<std::uint32_t>(spec.Height));
+    Put32(out, parts.PixelOffsetField != 0 ? parts.PixelOffsetField : rows_at);
+    Put32(out, parts.HeaderSize);
+    Put32(out, static_cast<std::uint32_t>(parts.Width));
+    Put32(out, static_cast<std::uint32_t>(parts.Height));
     Put16(out, 1);
-    Put16(out, spec.Bits);
-    Put32(out, spec.Compression);
-    Put32(out, spec.ImageSizeField);
+    Put16(out, parts.Bits);
+    Put32(out, parts.Compression);
+    Put32(out, parts.ImageSizeField);
     for (int i = 0; i < 4; ++i) Put32(out, 0);
-    for (std::size_t i = 0; i < entries; ++i) Put32(out, i < spec.Table.size() ? spec.Table[i] : 0);
-    out.insert(out.end(), spec.Rows.begin(), spec.Rows.end());
+    for (std::size_t i = 0; i < entries; ++i)
+        Put32(out, i < parts.Table.size() ? parts.Table[i] : 0);
+    out.insert(out.end(), parts.Rows.begin(), parts.Rows.end());
     return out;
 }
 

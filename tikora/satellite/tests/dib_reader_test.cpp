@@ -12,7 +12,7 @@ namespace {
 
 using testing::Bytes;
 using testing::DibFile;
-using testing::DibFileSpec;
+using testing::DibFileParts;
 
 // An in-memory file that notes every read as (offset, size).
 class NotingFile : public fw::ReadFile {
@@ -89,10 +89,10 @@ TEST_F(DibReaderTest, ReadsOneFourAndEightBitsWithTheirColourTablesBottomRowFirs
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
-        DibFileSpec spec{.Width = 3, .Height = 2, .Bits = c.bits, .Rows = c.rows};
-        spec.Table = c.bits == 1 ? std::vector<std::uint32_t>{kGreen, kWhite}
-                                 : std::vector<std::uint32_t>{0, kRed, kGreen, kBlue, kWhite};
-        const Read read = ReadBytes(DibFile(spec));
+        DibFileParts parts{.Width = 3, .Height = 2, .Bits = c.bits, .Rows = c.rows};
+        parts.Table = c.bits == 1 ? std::vector<std::uint32_t>{kGreen, kWhite}
+                                  : std::vector<std::uint32_t>{0, kRed, kGreen, kBlue, kWhite};
+        const Read read = ReadBytes(DibFile(parts));
         ASSERT_NE(read.picture.Bitmap, nullptr);
         EXPECT_EQ(read.picture.Width, 3);
         EXPECT_EQ(read.picture.Height, 2);
@@ -118,13 +118,13 @@ TEST_F(DibReaderTest, FourBit640By480ReadsAHeaderBlockOf104BytesThenTenPieces) {
 }
 
 TEST_F(DibReaderTest, TheFilesImageSizeAndPixelOffsetHaveNoEffect) {
-    const DibFileSpec right{
+    const DibFileParts right{
         .Width = 3, .Height = 2, .Table = {0, kRed, kGreen}, .Rows = {1, 2, 1, 0, 2, 1, 2, 0}};
     const Read expected = ReadBytes(DibFile(right));
     ASSERT_NE(expected.picture.Bitmap, nullptr);
     for (const auto& [image_size, offset] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
              {1, 3}, {0xFFFFFFFF, 0xFFFFFFF0}, {7, 54}}) {
-        DibFileSpec wrong = right;
+        DibFileParts wrong = right;
         wrong.ImageSizeField = image_size;
         wrong.PixelOffsetField = offset;
         const Read read = ReadBytes(DibFile(wrong));
@@ -134,7 +134,7 @@ TEST_F(DibReaderTest, TheFilesImageSizeAndPixelOffsetHaveNoEffect) {
 }
 
 TEST_F(DibReaderTest, RefusesWhatItCannotShowWithoutLeavingABitmap) {
-    const DibFileSpec good{.Width = 3, .Height = 2, .Table = {0, kRed}, .Rows = Bytes(8, 1)};
+    const DibFileParts good{.Width = 3, .Height = 2, .Table = {0, kRed}, .Rows = Bytes(8, 1)};
     const struct {
         const char* what;
         Bytes bytes;

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::DibFile;
-using testing::DibFileSpec;
+using testing::DibFileParts;
 
 constexpr fw::COLORREF kBlack = fw::RGB(0, 0, 0);
 constexpr fw::COLORREF kLight = fw::RGB(100, 100, 100);
@@ -38,15 +38,15 @@ fw::COLORREF Inverted(fw::COLORREF c) {
 }
 
 Bytes Chequerboard(int width, int height) {
-    DibFileSpec spec{.Width = width, .Height = height, .Table = {0x3C3C3C, 0x646464}};
+    DibFileParts parts{.Width = width, .Height = height, .Table = {0x3C3C3C, 0x646464}};
     const std::size_t row_bytes = (static_cast<std::size_t>(width) + 3) / 4 * 4;
-    spec.Rows.assign(row_bytes * static_cast<std::size_t>(height), 0);
+    parts.Rows.assign(row_bytes * static_cast<std::size_t>(height), 0);
     for (int row = 0; row < height; ++row) {
         const int y = height - 1 - row;  // bottom row first
         for (int x = 0; x < width; ++x)
-            spec.Rows[row * row_bytes + x] = PictureAt(x, y) == kLight ? 1 : 0;
+            parts.Rows[row * row_bytes + x] = PictureAt(x, y) == kLight ? 1 : 0;
     }
-    return DibFile(spec);
+    return DibFile(parts);
 }
 
 // Counts the program's open files.
