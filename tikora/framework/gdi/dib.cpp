@@ -94,21 +94,4 @@ void DecodeDibRows(const DibLayout& layout, std::span<const std::uint8_t> bits, 
     });
 }
 
-std::optional<DecodedDib> DecodeDib(std::span<const std::uint8_t> info,
-                                    std::span<const std::uint8_t> bits, bool read_bits) {
-    const std::optional<DibLayout> layout = ReadDibLayout(info);
-    if (!layout || (read_bits && !DibRowsFit(*layout, bits))) return std::nullopt;
-    DecodedDib decoded;
-    decoded.width = layout->width;
-    decoded.height = layout->height;
-    const std::size_t count = std::size_t(layout->width) * std::size_t(layout->height);
-    if (!read_bits) {
-        decoded.pixels.assign(count, kBlack);
-        return decoded;
-    }
-    decoded.pixels.resize(count);
-    DecodeDibRows(*layout, bits, decoded.pixels.data(), std::size_t(layout->width));
-    return decoded;
-}
-
 }  // namespace fw

@@ -40,14 +40,7 @@ bool ReadBitmapInfoHeader(std::span<const std::uint8_t> bytes, BITMAPINFOHEADER&
 // Bytes per row of pixel data: rows are padded to 4 bytes.
 std::size_t DibRowBytes(int width, int bits_per_pixel);
 
-// Pixels top row first, each 0xFFrrggbb (the layout of Qt's RGB32 images).
-struct DecodedDib {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-// What a checked header block says about the rows; RowsOf decodes them.
+// What a checked header block says about the rows; DecodeDibRows decodes them.
 struct DibLayout {
     int width = 0;
     int height = 0;
@@ -115,11 +108,5 @@ void WithDibDepth(int bits, F&& f) {
 // first, into `out`: `stride` pixels from one row's start to the next.
 void DecodeDibRows(const DibLayout& layout, std::span<const std::uint8_t> bits, std::uint32_t* out,
                    std::size_t stride);
-
-// `bits` are the rows of the header block `info`. Without `read_bits` the
-// pixels are black and `bits` is not read. Nothing when ReadDibLayout refuses
-// `info` or the pixel data do not fit.
-std::optional<DecodedDib> DecodeDib(std::span<const std::uint8_t> info,
-                                    std::span<const std::uint8_t> bits, bool read_bits);
 
 }  // namespace fw

@@ -105,7 +105,7 @@ HBITMAP CreateCompatibleBitmap(HDC like, int width, int height);
 
 // A bitmap from a device-independent one; only DIB_RGB_COLORS. It keeps a
 // copy of the rows and the colour table as they are and shows the colours
-// DecodeDib (dib.h) gives them. Without CBM_INIT in `init` the bitmap is
+// DibPixel (dib.h) gives them. Without CBM_INIT in `init` the bitmap is
 // black, in the display format, and `bits` is not read. Null, having read
 // nothing beyond the spans, when the header, the table or the pixel data do
 // not fit.

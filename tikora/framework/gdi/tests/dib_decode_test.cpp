@@ -2,6 +2,7 @@
 // 0xFFrrggbb, and data that does not fit gives nothing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "framework/gdi/dib.h"
@@ -29,6 +30,24 @@ Bytes Header24(std::int32_t width, std::int32_t height) {
 // first row is the picture's bottom row.
 const Bytes kBits = {0,   0, 255, 0,   255, 0,   0, 0,   // bottom: red, green
                      255, 0, 0,   255, 255, 255, 0, 0};  // top: blue, white
+
+// The whole picture the way a bitmap is made of it: the header checked, the
+// rows checked to fit, then decoded top row first; without `read_bits` black
+// and `bits` not read.
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+std::optional<Decoded> DecodeDib(const Bytes& info, const Bytes& bits, bool read_bits) {
+    const std::optional<DibLayout> layout = ReadDibLayout(info);
+    if (!layout || (read_bits && !DibRowsFit(*layout, bits))) return std::nullopt;
+    Decoded decoded{
+        layout->width, layout->height,
+        std::vector<std::uint32_t>(std::size_t(layout->width) * layout->height, 0xFF000000u)};
+    if (read_bits) DecodeDibRows(*layout, bits, decoded.pixels.data(), std::size_t(layout->width));
+    return decoded;
+}
 
 TEST(DecodeDib, BottomUpRowsComeOutTopFirst) {
     const auto decoded = DecodeDib(Header24(2, 2), kBits, true);
