@@ -28,6 +28,10 @@ class Dialog;
 class ClientWidget : public QWidget {
   public:
     ClientWidget(Window& owner, QWidget* parent);
+    // Shows the changed part of `image` (the owner's surface). Where nothing
+    // covers it, its pixels go straight into the window's backing store and to
+    // the screen; anywhere else Qt repaints it.
+    void ShowChange(const QImage& image, const QRect& changed);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,13 +1,17 @@
 // The Qt side of window objects: the client widget that shows the retained
 // surface and turns input into messages, timers, widget tags, deferred deletion.
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "framework/gdi/qt_access.h"
 #include "framework/host.h"
@@ -33,7 +37,83 @@ std::uint32_t PointParam(const QPoint& p) {
     return MakeLong(static_cast<std::uint16_t>(p.x()), static_cast<std::uint16_t>(p.y()));
 }
 
+// Client paint events running: the backing store is Qt's until they end.
+int painting = 0;
+
+QRect RectIn(const QWidget& widget, const QWidget& top) {
+    return QRect(widget.mapTo(&top, QPoint(0, 0)), widget.size());
+}
+
+// The part of `area` (top-level coordinates) that shows `widget` itself: inside
+// every parent, under no sibling stacked above it or its parents and under no
+// child of its own. Any widget counts as covering, whether it paints all of
+// its rectangle or not.
+QRegion Uncovered(const QWidget& widget, const QWidget& top, const QRect& area) {
+    QRegion shown = area;
+    for (const QObject* child : widget.children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w != nullptr && !w->isWindow() && !w->isHidden()) shown -= RectIn(*w, top);
+    }
+    for (const QWidget* w = &widget; w != &top; w = w->parentWidget()) {
+        const QWidget& parent = *w->parentWidget();
+        shown &= RectIn(parent, top);
+        const QObjectList& siblings = parent.children();
+        for (auto it = siblings.begin() + siblings.indexOf(w) + 1; it != siblings.end(); ++it) {
+            const auto* s = qobject_cast<const QWidget*>(*it);
+            if (s != nullptr && !s->isWindow() && !s->isHidden()) shown -= RectIn(*s, top);
+        }
+    }
+    return shown;
+}
+
+// Copies `part` (widget coordinates) of `image` to the backing store at `at`.
+// The store's format must hold RGB32 pixels as they are.
+bool CopyToStore(QBackingStore& store, const QImage& image, const QRegion& part, const QPoint& at) {
+    QPaintDevice* device = store.paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return false;
+    auto& out = *static_cast<QImage*>(device);
+    if (out.format() != QImage::Format_RGB32 && out.format() != QImage::Format_ARGB32 &&
+        out.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;  // an opaque RGB32 pixel is the same word in all three
+    if (!out.rect().contains(part.boundingRect().translated(at))) return false;
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    for (const QRect& r : part) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(bits + (y + at.y()) * stride + (r.left() + at.x()) * 4,
+                        image.constScanLine(y) + r.left() * 4, r.width() * 4);
+    }
+    return true;
+}
+
+// Copies what shows of `part` straight to the screen and has Qt repaint the
+// covered rest; false where only Qt's repaint can show it.
+bool ShowDirect(QWidget& client, const QImage& image, const QRect& part) {
+    if (painting > 0 || !client.isVisible() || image.format() != QImage::Format_RGB32) return false;
+    QWidget* top = client.window();
+    QWindow* handle = top->windowHandle();
+    QBackingStore* store = client.backingStore();
+    if (handle == nullptr || !handle->isExposed() || store == nullptr ||
+        top->devicePixelRatio() != 1)
+        return false;
+    const QPoint at = client.mapTo(top, QPoint(0, 0));
+    const QRegion shown = Uncovered(client, *top, part.translated(at));
+    if (shown.isEmpty()) return false;
+    store->beginPaint(shown);
+    const bool copied = CopyToStore(*store, image, shown.translated(-at), at);
+    store->endPaint();
+    if (!copied) return false;
+    store->flush(shown, handle);
+    for (const QRect& r : QRegion(part) - shown.translated(-at)) client.update(r);
+    return true;
+}
+
 }  // namespace
+
+void ClientWidget::ShowChange(const QImage& image, const QRect& changed) {
+    const QRect part = changed & image.rect() & rect();
+    if (!part.isEmpty() && !ShowDirect(*this, image, part)) update(part);
+}
 
 QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -83,6 +163,8 @@ ClientWidget::ClientWidget(Window& owner, QWidget* parent) : QWidget(parent) {
 }
 
 void ClientWidget::paintEvent(QPaintEvent* event) {
+    ++painting;
+    const auto done = qScopeGuard([] { --painting; });
     QPainter painter(this);
     const QRect r = event->rect();
     Window* owner = WindowOfWidget(this);

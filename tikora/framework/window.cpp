@@ -252,7 +252,8 @@ HDC Window::GetDC() {
 void Window::ReleaseDC(HDC dc) {
     DeleteDC(dc);
     const RECT dirty = ClientSurface().TakeDirtyRect();
-    if (!dirty.Empty() && host_ && host_->client) host_->client->update(ToQRect(dirty));
+    if (!dirty.Empty() && host_ && host_->client)
+        host_->client->ShowChange(ImageOf(ClientSurface()), ToQRect(dirty));
 }
 
 bool Window::SetTimer(unsigned id, unsigned ms) {

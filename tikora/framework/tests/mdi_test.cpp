@@ -2,6 +2,7 @@
 // children only, and the minimised form a child paints itself.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTest>
@@ -247,6 +248,48 @@ TEST_F(MdiTest, QuickSecondClickIsOneMoreButtonDownWhileTheMinimisedFormRestores
     DoubleClick(c->HostOf()->client, Qt::LeftButton);
     fw::testing::ProcessEvents();
     EXPECT_FALSE(c->IsIconic());
+}
+
+// What the frame's backing store holds at point `p` of a child's client area.
+QRgb StoreAt(Child& child, QPoint p) {
+    QWidget* client = child.HostOf()->client;
+    QWidget* top = client->window();
+    const auto* store = static_cast<const QImage*>(top->backingStore()->paintDevice());
+    return store->pixel(client->mapTo(top, p)) | 0xff000000u;
+}
+
+TEST_F(MdiTest, ChangesReachTheScreenAtOnceWhereNothingCoversThem) {
+    Child* below = Open("below");
+    Child* above = Open("above");
+    frame->SendMessage(WM_COMMAND, CM_CASCADECHILDREN);
+    fw::testing::ProcessEvents();
+    QWidget* above_outer = above->HostOf()->outer;
+    QWidget* below_client = below->HostOf()->client;
+    const QPoint covered =
+        below_client->mapFromGlobal(above_outer->mapToGlobal(QPoint(above_outer->width() / 2, 10)));
+    ASSERT_TRUE(below_client->rect().contains(covered));
+    const QPoint open(2, 2);
+    ASSERT_FALSE(
+        above_outer->rect().contains(above_outer->mapFromGlobal(below_client->mapToGlobal(open))));
+    const QRgb above_there = StoreAt(*below, covered);
+    const QRgb red = qRgb(255, 0, 0);
+    ASSERT_NE(above_there, red);
+
+    // Drawn and released: where it shows, the backing store has it before any
+    // event is handled; under the other window nothing changes, then or later.
+    HDC dc = below->GetDC();
+    below->ClientSurface().FillRect({0, 0, below->last_w, below->last_h}, RGB(255, 0, 0));
+    below->ReleaseDC(dc);
+    EXPECT_EQ(StoreAt(*below, open), red);
+    EXPECT_EQ(StoreAt(*below, covered), above_there);
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(StoreAt(*below, open), red);
+    EXPECT_EQ(StoreAt(*below, covered), above_there);
+
+    // Brought to the front, it shows all of its surface.
+    below->HostOf()->sub->raise();
+    fw::testing::ProcessEvents();
+    EXPECT_EQ(StoreAt(*below, covered), red);
 }
 
 TEST_F(MdiTest, ParentlessWindowIsNoMdiChild) {
