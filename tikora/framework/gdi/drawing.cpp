@@ -42,7 +42,7 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (target == nullptr) return false;
     if (count == 0 || target->isNull()) return true;
     Font& font = *dc->font;
-    const TextMask& mask = font.masks.Of(font.font, font.metrics, FromAnsi(text, count));
+    const TextMask& mask = font.masks.Of(font.font, font.metrics, std::string_view(text, count));
     const RECT cell{x, y, x + mask.advance, y + font.metrics.height()};
     if (dc->bk_mode == OPAQUE) {
         const QRgb fill =

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "framework/gdi/font_mapping.h"
+
 namespace fw {
 namespace {
 
@@ -26,12 +28,13 @@ TextMask Measure(const QFont& font, const QFontMetrics& metrics, const QString& 
         painter.drawText(QPoint(margin, margin + metrics.ascent()), text);
     }
     const QRgb black = qRgb(0, 0, 0);
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (line[x] == black) continue;
             int end = x;
-            while (end + 1 < image.width() && line[end + 1] != black) ++end;
+            while (end + 1 < width && line[end + 1] != black) ++end;
             mask.runs.push_back({y - margin, x - margin, end - margin});
             x = end;
         }
@@ -50,21 +53,29 @@ TextMask Measure(const QFont& font, const QFontMetrics& metrics, const QString& 
 
 }  // namespace
 
-const TextMask& TextMasks::Of(const QFont& font, const QFontMetrics& metrics, const QString& text) {
+const TextMask& TextMasks::Of(const QFont& font, const QFontMetrics& metrics,
+                              std::string_view text) {
     const auto found = masks_.find(text);
     if (found != masks_.end()) return found->second;
     if (masks_.size() >= kMasksPerFont) masks_.clear();
-    return masks_.emplace(text, Measure(font, metrics, text)).first->second;
+    const QString shown = FromAnsi(text.data(), static_cast<int>(text.size()));
+    return masks_.emplace(std::string(text), Measure(font, metrics, shown)).first->second;
 }
 
 void PaintTextMask(QImage& image, const TextMask& mask, int x, int y, QRgb colour) {
+    if (mask.runs.empty() || image.isNull()) return;
+    // The rows once: scanLine would check for sharing on every run.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width();
+    const int height = image.height();
     for (const TextMask::Run& r : mask.runs) {
         const int row = y + r.y;
-        if (row < 0 || row >= image.height()) continue;
+        if (row < 0 || row >= height) continue;
         const int first = std::max(x + r.first, 0);
-        const int last = std::min(x + r.last, image.width() - 1);
+        const int last = std::min(x + r.last, width - 1);
         if (first > last) continue;
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         std::fill(line + first, line + last + 1, colour);
     }
 }

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,11 +29,19 @@ struct TextMask {
 
 class TextMasks {
   public:
-    // The mask of `text` in `font`, made on first use.
-    const TextMask& Of(const QFont& font, const QFontMetrics& metrics, const QString& text);
+    // The mask of `text` (the window's own bytes, `FromAnsi` reads them) in
+    // `font`, made on first use.
+    const TextMask& Of(const QFont& font, const QFontMetrics& metrics, std::string_view text);
 
   private:
-    std::unordered_map<QString, TextMask> masks_;
+    // Found by the bytes: a text drawn again costs no conversion.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, TextMask, Hash, std::equal_to<>> masks_;
 };
 
 // Lights the mask's pixels with `colour`, its cell's top-left corner at (x, y);
