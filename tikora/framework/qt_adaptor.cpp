@@ -40,28 +40,28 @@ std::uint32_t PointParam(const QPoint& p) {
 // Client paint events running: the backing store is Qt's until they end.
 int painting = 0;
 
-QRect RectIn(const QWidget& widget, const QWidget& top) {
-    return QRect(widget.mapTo(&top, QPoint(0, 0)), widget.size());
-}
-
-// The part of `area` (top-level coordinates) that shows `widget` itself: inside
+// The part of `area` (widget coordinates) that shows `widget` itself: inside
 // every parent, under no sibling stacked above it or its parents and under no
 // child of its own. Any widget counts as covering, whether it paints all of
 // its rectangle or not.
-QRegion Uncovered(const QWidget& widget, const QWidget& top, const QRect& area) {
+QRegion Uncovered(const QWidget& widget, const QRect& area) {
     QRegion shown = area;
-    for (const QObject* child : widget.children()) {
-        const auto* w = qobject_cast<const QWidget*>(child);
-        if (w != nullptr && !w->isWindow() && !w->isHidden()) shown -= RectIn(*w, top);
-    }
-    for (const QWidget* w = &widget; w != &top; w = w->parentWidget()) {
+    const auto cover = [&shown](const QObject* object, const QPoint& origin) {
+        const auto* w = qobject_cast<const QWidget*>(object);
+        if (w == nullptr || w->isWindow() || w->isHidden()) return;
+        const QRect over = w->geometry().translated(origin);
+        if (over.intersects(shown.boundingRect())) shown -= over;
+    };
+    for (const QObject* child : widget.children()) cover(child, QPoint());
+    // `origin`: where the parent's (0, 0) lies in the widget's coordinates.
+    QPoint origin;
+    for (const QWidget* w = &widget; !w->isWindow() && !shown.isEmpty(); w = w->parentWidget()) {
         const QWidget& parent = *w->parentWidget();
-        shown &= RectIn(parent, top);
+        origin -= w->pos();
+        shown &= QRect(origin, parent.size());
         const QObjectList& siblings = parent.children();
-        for (auto it = siblings.begin() + siblings.indexOf(w) + 1; it != siblings.end(); ++it) {
-            const auto* s = qobject_cast<const QWidget*>(*it);
-            if (s != nullptr && !s->isWindow() && !s->isHidden()) shown -= RectIn(*s, top);
-        }
+        for (auto it = siblings.begin() + siblings.indexOf(w) + 1; it != siblings.end(); ++it)
+            cover(*it, origin);
     }
     return shown;
 }
@@ -96,15 +96,17 @@ bool ShowDirect(QWidget& client, const QImage& image, const QRect& part) {
     if (handle == nullptr || !handle->isExposed() || store == nullptr ||
         top->devicePixelRatio() != 1)
         return false;
-    const QPoint at = client.mapTo(top, QPoint(0, 0));
-    const QRegion shown = Uncovered(client, *top, part.translated(at));
+    const QRegion shown = Uncovered(client, part);
     if (shown.isEmpty()) return false;
-    store->beginPaint(shown);
-    const bool copied = CopyToStore(*store, image, shown.translated(-at), at);
+    const QPoint at = client.mapTo(top, QPoint(0, 0));
+    const QRegion there = shown.translated(at);
+    store->beginPaint(there);
+    const bool copied = CopyToStore(*store, image, shown, at);
     store->endPaint();
     if (!copied) return false;
-    store->flush(shown, handle);
-    for (const QRect& r : QRegion(part) - shown.translated(-at)) client.update(r);
+    store->flush(there, handle);
+    if (shown != part)
+        for (const QRect& r : QRegion(part) - shown) client.update(r);
     return true;
 }
 

@@ -290,6 +290,21 @@ TEST_F(MdiTest, ChangesReachTheScreenAtOnceWhereNothingCoversThem) {
     below->HostOf()->sub->raise();
     fw::testing::ProcessEvents();
     EXPECT_EQ(StoreAt(*below, covered), red);
+
+    // Pushed up past the top of the frame's client area, it stays inside it:
+    // the menu bar above keeps its pixels.
+    QWidget* sub = below->HostOf()->sub;
+    sub->move(sub->x(), -below_client->mapTo(sub, QPoint(0, 0)).y() - 20);
+    fw::testing::ProcessEvents();
+    const QPoint over_menu(4, 10);
+    ASSERT_LT(below_client->mapTo(sub->parentWidget(), over_menu).y(), 0);
+    const QRgb menu_there = StoreAt(*below, over_menu);
+    ASSERT_NE(menu_there, red);
+    dc = below->GetDC();
+    below->ClientSurface().FillRect({0, 0, below->last_w, below->last_h}, RGB(255, 0, 0));
+    below->ReleaseDC(dc);
+    EXPECT_EQ(StoreAt(*below, over_menu), menu_there);
+    EXPECT_EQ(StoreAt(*below, QPoint(4, 30)), red);
 }
 
 TEST_F(MdiTest, ParentlessWindowIsNoMdiChild) {
