@@ -16,41 +16,32 @@ struct Segment {
     double x1, y1, x2, y2;
 };
 
+// Clips along one axis: `a` the coordinates on it, `b` those on the other.
+bool ClipAxis(double& a1, double& b1, double& a2, double& b2, double lo, double hi) {
+    auto clip = [](double& a, double& b, double other_a, double other_b, double bound) {
+        b += (other_b - b) / (other_a - a) * (bound - a);
+        a = bound;
+    };
+    if (a1 < lo) {
+        if (a2 <= lo) return false;
+        clip(a1, b1, a2, b2, lo);
+    } else if (a1 > hi) {
+        if (a2 >= hi) return false;
+        clip(a1, b1, a2, b2, hi);
+    }
+    if (a2 < lo)
+        clip(a2, b2, a1, b1, lo);
+    else if (a2 > hi)
+        clip(a2, b2, a1, b1, hi);
+    return true;
+}
+
 // A rough clip to one pixel beyond the image, so the fixed-point steps below
 // cannot overflow; false when nothing of the line is left. It moves the ends
 // the same way every time, so a line drawn again in black erases exactly.
 bool ClipToBounds(Segment& s, double lo_x, double hi_x, double lo_y, double hi_y) {
-    auto clip_x = [&](double& x, double& y, double other_x, double other_y, double bound) {
-        y += (other_y - y) / (other_x - x) * (bound - x);
-        x = bound;
-    };
-    auto clip_y = [&](double& x, double& y, double other_x, double other_y, double bound) {
-        x += (other_x - x) / (other_y - y) * (bound - y);
-        y = bound;
-    };
-    if (s.x1 < lo_x) {
-        if (s.x2 <= lo_x) return false;
-        clip_x(s.x1, s.y1, s.x2, s.y2, lo_x);
-    } else if (s.x1 > hi_x) {
-        if (s.x2 >= hi_x) return false;
-        clip_x(s.x1, s.y1, s.x2, s.y2, hi_x);
-    }
-    if (s.x2 < lo_x)
-        clip_x(s.x2, s.y2, s.x1, s.y1, lo_x);
-    else if (s.x2 > hi_x)
-        clip_x(s.x2, s.y2, s.x1, s.y1, hi_x);
-    if (s.y1 < lo_y) {
-        if (s.y2 <= lo_y) return false;
-        clip_y(s.x1, s.y1, s.x2, s.y2, lo_y);
-    } else if (s.y1 > hi_y) {
-        if (s.y2 >= hi_y) return false;
-        clip_y(s.x1, s.y1, s.x2, s.y2, hi_y);
-    }
-    if (s.y2 < lo_y)
-        clip_y(s.x2, s.y2, s.x1, s.y1, lo_y);
-    else if (s.y2 > hi_y)
-        clip_y(s.x2, s.y2, s.x1, s.y1, hi_y);
-    return true;
+    return ClipAxis(s.x1, s.y1, s.x2, s.y2, lo_x, hi_x) &&
+           ClipAxis(s.y1, s.x1, s.y2, s.x2, lo_y, hi_y);
 }
 
 // Steps along the major axis from `a` to `b` (in 64ths, a <= b), one pixel
