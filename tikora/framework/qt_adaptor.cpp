@@ -15,6 +15,7 @@
 
 #include "framework/gdi/qt_access.h"
 #include "framework/host.h"
+#include "framework/x_present.h"
 
 namespace fw {
 
@@ -87,7 +88,8 @@ bool CopyToStore(QBackingStore& store, const QImage& image, const QRegion& part,
 }
 
 // Copies what shows of `part` straight to the screen and has Qt repaint the
-// covered rest; false where only Qt's repaint can show it.
+// covered rest; false where only Qt's repaint can show it. The backing store
+// gets the pixels too: Qt's later flushes show them from there.
 bool ShowDirect(QWidget& client, const QImage& image, const QRect& part) {
     if (painting > 0 || !client.isVisible() || image.format() != QImage::Format_RGB32) return false;
     QWidget* top = client.window();
@@ -104,7 +106,7 @@ bool ShowDirect(QWidget& client, const QImage& image, const QRect& part) {
     const bool copied = CopyToStore(*store, image, shown, at);
     store->endPaint();
     if (!copied) return false;
-    store->flush(there, handle);
+    if (!PutToX(*handle, image, shown, at)) store->flush(there, handle);
     if (shown != part)
         for (const QRect& r : QRegion(part) - shown) client.update(r);
     return true;
