@@ -134,10 +134,10 @@ std::optional<std::int32_t> TTimeKeeper::MillisToNextUpdate(std::int32_t millis_
     }
     if (!inside) return 0;
     // Any reading between the window's end and the next window's start will
-    // do. The next second boundary is the one every other clock wakes for,
-    // if the frame's tick (up to a step later) still comes before the window.
-    if (first >= kTickLateness) return 1000 - now;
-    return end - now;
+    // do, and any other clock's tick gives one: ask for the latest that still
+    // comes before the window when the frame's step rounds it up and the timer
+    // is late as much again, so that a tick of its own is seldom needed.
+    return 1000 + first - 2 * kTickLateness - now;
 }
 
 }  // namespace stopwatch

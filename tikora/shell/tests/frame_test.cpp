@@ -11,6 +11,7 @@
 #include "resources/shell_resources.h"
 #include "shell/clock_frame.h"
 #include "shell/no_icon_window.h"
+#include "stopwatch/stopwatch_window.h"
 
 namespace {
 
@@ -185,6 +186,27 @@ TEST_F(FrameTest, TicksOnlyAtTheStepsWhenAChildIsDue) {
     waiting->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
     timers.Advance(1'000);
     EXPECT_EQ(log.size(), 5u);
+}
+
+// Running stopwatches wake the frame when one of them shows its next second,
+// and the readings that let each count again come from the others' ticks:
+// four watches started a fifth of a second apart, four ticks a second.
+TEST_F(FrameTest, RunningStopwatchesWakeTheFrameOnlyForTheirSeconds) {
+    auto* spy = new WaitingClock(frame, "spy", log);  // never due: only counts ticks
+    ASSERT_TRUE(app.MakeWindow(spy));
+    std::vector<stopwatch::TStopwatchWindow*> watches;
+    timers.Advance(200);
+    for (int i = 0; i < 4; ++i) {
+        frame->CmStopwatch();
+        watches.push_back(static_cast<stopwatch::TStopwatchWindow*>(frame->Children().back()));
+        watches.back()->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
+        timers.Advance(200);
+    }
+    timers.Advance(1'000);
+    log.clear();
+    timers.Advance(3'000);
+    EXPECT_EQ(log.size(), 12u);
+    for (const auto* watch : watches) EXPECT_EQ(watch->TimeKeeper->Second, 4);
 }
 
 TEST_F(FrameTest, EveryChildOfOneTickReadsTheSameTime) {
