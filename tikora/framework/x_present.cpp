@@ -38,6 +38,7 @@ bool TakesRgb32(const xcb_setup_t& setup, const xcb_screen_t& screen) {
 // no connection where the program is not on X or the screen differs.
 struct XTarget {
     xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
     xcb_gcontext_t gc = 0;
 };
 
@@ -52,7 +53,10 @@ const XTarget& Target() {
         const xcb_setup_t* setup = xcb_get_setup(c);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
         if (screen == nullptr || !TakesRgb32(*setup, *screen)) return t;
+        // A request longer than the server takes would close the connection.
+        if (std::uint64_t{xcb_get_maximum_request_length(c)} * 4 < kMostPutBytes + 24) return t;
         t.connection = c;
+        t.root = screen->root;
         t.gc = xcb_generate_id(c);
         xcb_create_gc(c, t.gc, screen->root, 0, nullptr);  // copies every plane, unclipped
         return t;
@@ -60,17 +64,20 @@ const XTarget& Target() {
     return target;
 }
 
-// Whether X window `id` has depth 24, asked of the server once and kept on the
-// window (under the id: a window made again gets a new one).
-bool Is24Bit(QWindow& window, xcb_connection_t* c, xcb_window_t id) {
-    constexpr const char* kKept = "fw_x_depth";
+// Whether X window `id` takes the target's graphics context: depth 24, on
+// its screen. Asked of the server once and kept on the window, under the id
+// (a window made again gets a new one).
+bool TakesTarget(QWindow& window, const XTarget& x, xcb_window_t id) {
+    constexpr const char* kKept = "fw_x_target";
     const QVariant kept = window.property(kKept);
-    if (kept.isValid() && (kept.toULongLong() >> 8) == id) return (kept.toULongLong() & 0xff) == 24;
+    if (kept.isValid() && (kept.toULongLong() >> 1) == id) return (kept.toULongLong() & 1) != 0;
     const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
+        xcb_get_geometry_reply(x.connection, xcb_get_geometry(x.connection, id), nullptr),
+        &std::free);
     if (geometry == nullptr) return false;
-    window.setProperty(kKept, QVariant::fromValue((qulonglong{id} << 8) | geometry->depth));
-    return geometry->depth == 24;
+    const bool takes = geometry->depth == 24 && geometry->root == x.root;
+    window.setProperty(kKept, QVariant::fromValue((qulonglong{id} << 1) | (takes ? 1 : 0)));
+    return takes;
 }
 
 // The rows of one rectangle, packed; kept so that a tick allocates nothing.
@@ -85,7 +92,7 @@ bool PutToX(QWindow& window, const QImage& image, const QRegion& part, const QPo
     for (const QRect& r : part) bytes += qsizetype{r.width()} * r.height() * 4;
     if (bytes > kMostPutBytes || !image.rect().contains(part.boundingRect())) return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    if (id == 0 || !Is24Bit(window, x.connection, id)) return false;
+    if (id == 0 || !TakesTarget(window, x, id)) return false;
     for (const QRect& r : part) {
         const std::size_t row = static_cast<std::size_t>(r.width()) * 4;
         packed.resize(row * static_cast<std::size_t>(r.height()));

@@ -14,8 +14,8 @@ namespace fw {
 // Puts `part` (image coordinates) of an RGB32 `image` into the X window of
 // `window`, `at` further right and down, and sends it. False where it cannot,
 // with nothing sent: not on X, a pixel layout other than 32-bit words of
-// 24-bit colour, or a part over kMostPutBytes, which Qt's flush (through
-// shared memory where the server has it) moves better.
+// 24-bit colour, or a part over kMostPutBytes, which Qt's flush sends in
+// pieces that fit the server's longest request.
 bool PutToX(QWindow& window, const QImage& image, const QRegion& part, const QPoint& at);
 
 inline constexpr qsizetype kMostPutBytes = 64 * 1024;
