@@ -3,11 +3,11 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <QVariant>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace fw {
@@ -64,19 +64,25 @@ const XTarget& Target() {
     return target;
 }
 
-// Whether X window `id` takes the target's graphics context: depth 24, on
-// its screen. Asked of the server once and kept on the window, under the id
-// (a window made again gets a new one).
+// Whether a window's X window takes the target's graphics context (depth 24,
+// on its screen), asked of the server once for each X window a window has.
+struct Kept {
+    xcb_window_t id;
+    bool takes;
+};
+std::unordered_map<const QWindow*, Kept> kept;
+
 bool TakesTarget(QWindow& window, const XTarget& x, xcb_window_t id) {
-    constexpr const char* kKept = "fw_x_target";
-    const QVariant kept = window.property(kKept);
-    if (kept.isValid() && (kept.toULongLong() >> 1) == id) return (kept.toULongLong() & 1) != 0;
+    const auto found = kept.find(&window);
+    if (found != kept.end() && found->second.id == id) return found->second.takes;
     const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
         xcb_get_geometry_reply(x.connection, xcb_get_geometry(x.connection, id), nullptr),
         &std::free);
     if (geometry == nullptr) return false;
     const bool takes = geometry->depth == 24 && geometry->root == x.root;
-    window.setProperty(kKept, QVariant::fromValue((qulonglong{id} << 1) | (takes ? 1 : 0)));
+    if (found == kept.end())
+        QObject::connect(&window, &QObject::destroyed, [w = &window] { kept.erase(w); });
+    kept[&window] = {id, takes};
     return takes;
 }
 

@@ -43,12 +43,11 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (count == 0 || target->isNull()) return true;
     Font& font = *dc->font;
     const TextMask& mask = font.masks.Of(font.font, font.metrics, std::string_view(text, count));
-    const RECT cell{x, y, x + mask.advance, y + font.metrics.height()};
+    const RECT cell{x, y, x + mask.advance, y + font.height};
     if (dc->bk_mode == OPAQUE) {
         const QRgb fill =
             qRgb(GetRValue(dc->bk_colour), GetGValue(dc->bk_colour), GetBValue(dc->bk_colour));
-        const QRect area =
-            QRect(x, y, mask.advance, font.metrics.height()).intersected(target->rect());
+        const QRect area = QRect(x, y, mask.advance, font.height).intersected(target->rect());
         for (int row = area.top(); row <= area.bottom(); ++row) {
             auto* line = reinterpret_cast<QRgb*>(target->scanLine(row));
             std::fill(line + area.left(), line + area.right() + 1, fill);

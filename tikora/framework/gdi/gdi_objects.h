@@ -41,10 +41,12 @@ class Font : public Selectable {
     explicit Font(const QFont& f)
         : font(f),
           metrics(f),
+          height(metrics.height()),
           overhang(std::max(-metrics.minLeftBearing(), 0) +
                    std::max(-metrics.minRightBearing(), 0) + 1) {}
     QFont font;
     QFontMetrics metrics;  // measured once: every TextOut needs them
+    int height;            // the cell's, kept: asking the metrics finds the font engine
     int overhang;          // how far glyphs may reach beyond their advance
     TextMasks masks;       // the texts drawn in this font so far
 };
