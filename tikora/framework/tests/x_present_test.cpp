@@ -9,51 +9,32 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
-#include "framework/application.h"
 #include "framework/host.h"
-#include "framework/mdi.h"
 #include "framework/test_hooks.h"
 #include "framework/x_present.h"
+#include "mdi_fixture.h"
 
 namespace {
 
 using namespace fw;
+using fw::testing::Child;
 
-class Child : public Window {
-  public:
-    Child(Window* parent, const char* title) : Window(parent, title) {
-        Attr.Width = 200;
-        Attr.Height = 150;
-    }
-};
-
-class XPresentTest : public ::testing::Test {
+// The MDI fixture's frame on X, with two cascaded children.
+class XPresentTest : public fw::testing::MdiTest {
   protected:
     void SetUp() override {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         ASSERT_NE(x11, nullptr) << "needs the xcb platform and an X server";
         connection = x11->connection();
-        frame = new MDIFrame("Frame", nullptr);
-        frame->Attr.X = 0;
-        frame->Attr.Y = 0;
-        frame->Attr.Width = 600;
-        frame->Attr.Height = 400;
-        app.MakeWindow(frame);
-        frame->Show(SW_SHOW);
         below = Open("below");
         above = Open("above");
         frame->SendMessage(WM_COMMAND, CM_CASCADECHILDREN);
         QWindow* handle = frame->HostOf()->outer->window()->windowHandle();
         ASSERT_TRUE(fw::testing::ProcessEventsUntil([handle] { return handle->isExposed(); }));
         fw::testing::ProcessEvents(100);
-    }
-    Child* Open(const char* title) {
-        auto* c = new Child(frame, title);
-        EXPECT_EQ(app.MakeWindow(c), c);
-        fw::testing::ProcessEvents();
-        return c;
     }
     // What the X server shows at point `p` of `child`'s client area.
     std::uint32_t ShownAt(Child& child, QPoint p) const {
@@ -79,9 +60,7 @@ class XPresentTest : public ::testing::Test {
         child.ReleaseDC(dc);
     }
 
-    Application app{"test"};
     xcb_connection_t* connection = nullptr;
-    MDIFrame* frame = nullptr;
     Child* below = nullptr;
     Child* above = nullptr;
 };
