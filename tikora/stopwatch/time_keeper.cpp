@@ -134,10 +134,10 @@ std::optional<std::int32_t> TTimeKeeper::MillisToNextUpdate(std::int32_t millis_
     }
     if (!inside) return 0;
     // Any reading between the window's end and the next window's start will
-    // do, and any other clock's tick gives one: ask for the latest that still
-    // comes before the window when the frame's step rounds it up and the timer
-    // is late as much again, so that a tick of its own is seldom needed.
-    return 1000 + first - 2 * kTickLateness - now;
+    // do, and any other clock's tick gives one: ask for it half-way, late
+    // enough that other ticks usually come first, and hundreds of ms ahead of
+    // the next window for a timer that a busy machine wakes late.
+    return end + (1000 + first - end) / 2 - now;
 }
 
 }  // namespace stopwatch

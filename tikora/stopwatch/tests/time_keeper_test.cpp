@@ -207,8 +207,7 @@ TEST_F(TimeKeeperTest, DirectionChangeKeepsPresetAndStart) {
 // When the frame must tick a running watch: at the start of the window around
 // the start fraction (hundredths within 9) until it has recomputed, then once
 // outside it, so that it can recompute again a second later: any tick after
-// the window does, so it asks for the last one that, up to two steps late,
-// still comes before the next window.
+// the window does, so it asks for one half-way to the next window.
 TEST(TimeKeeperNextUpdate, AtTheWindowAroundTheStartFractionThenAfterIt) {
     struct Case {
         std::uint16_t start_hundredths;
@@ -221,14 +220,14 @@ TEST(TimeKeeperNextUpdate, AtTheWindowAroundTheStartFractionThenAfterIt) {
         {50, false, 410, 0},    // inside: at once
         {50, false, 599, 0},    // still inside
         {50, false, 600, 810},  // past it: the next second's window
-        {50, true, 450, 860},   // recomputed: 100 ms before the next window
+        {50, true, 450, 555},   // recomputed: half-way from 600 to 1410 ms
         {50, true, 600, 0},     // already outside
-        {14, true, 100, 850},   // window 5..23
-        {13, true, 100, 840},   // window 4..22
+        {14, true, 100, 545},   // window 5..23
+        {13, true, 100, 535},   // window 4..22
         {3, false, 500, 500},   // window 0..12 starts with the second
-        {3, true, 20, 880},     // the next window starts with the next second
+        {3, true, 20, 545},     // the next window starts with the next second
         {95, false, 0, 860},    // window 86..99
-        {95, true, 900, 860},   // window 86..99
+        {95, true, 900, 530},   // window 86..99
     };
     for (const Case& c : cases) {
         TTimeKeeper keeper;
