@@ -1,6 +1,6 @@
-// A frame with a menu, 600 x 400 at the screen's corner, and children of
-// 200 x 150 that note their clicks and sizes: for the MDI tests, on any
-// platform.
+// The MDI tests' frame, 600 x 400 at the screen's corner, and a fixture with
+// a menu on it and children of 200 x 150 that note their clicks and sizes;
+// on any platform.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,18 @@
 #include "framework/test_hooks.h"
 
 namespace fw::testing {
+
+// A frame of 600 x 400 at the screen's corner, made and shown.
+inline MDIFrame* ShowTestFrame(Application& app, const MenuTemplate* menu) {
+    auto* frame = new MDIFrame("Frame", menu);
+    frame->Attr.X = 0;
+    frame->Attr.Y = 0;
+    frame->Attr.Width = 600;
+    frame->Attr.Height = 400;
+    app.MakeWindow(frame);
+    frame->Show(SW_SHOW);
+    return frame;
+}
 
 class Child : public Window {
   public:
@@ -42,13 +54,7 @@ class MdiTest : public ::testing::Test {
                               {{"&Datei", 0, 0, {{"&Ende", 100, 0, {}}}},
                                {"&Fenster", 0, 0, {{"&Nebeneinander", CM_TILECHILDREN, 0, {}}}}}});
         RegisterDialogResource({"BOX", "", "box", WS_POPUP | WS_CAPTION, "", 0, 0, 0, 60, 40, {}});
-        frame = new MDIFrame("Frame", LoadMenu(900));
-        frame->Attr.X = 0;
-        frame->Attr.Y = 0;
-        frame->Attr.Width = 600;
-        frame->Attr.Height = 400;
-        app.MakeWindow(frame);
-        frame->Show(SW_SHOW);
+        frame = ShowTestFrame(app, LoadMenu(900));
         fw::testing::ProcessEvents();
     }
     Child* Open(const char* title) {

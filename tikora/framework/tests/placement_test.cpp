@@ -9,6 +9,7 @@
 #include "framework/mdi.h"
 #include "framework/post_message.h"
 #include "framework/test_hooks.h"
+#include "mdi_fixture.h"
 
 namespace {
 
@@ -33,13 +34,7 @@ class Child : public Window {
 class PlacementTest : public ::testing::Test {
   protected:
     PlacementTest() {
-        frame = new MDIFrame("Frame", nullptr);
-        frame->Attr.X = 0;
-        frame->Attr.Y = 0;
-        frame->Attr.Width = 600;
-        frame->Attr.Height = 400;
-        app.MakeWindow(frame);
-        frame->Show(SW_SHOW);
+        frame = fw::testing::ShowTestFrame(app, nullptr);
         child = new Child(frame, log);
         app.MakeWindow(child);
         fw::testing::ProcessEvents();
