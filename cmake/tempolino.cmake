@@ -1,15 +1,23 @@
-# tempolino_test(NAME SOURCES... LIBS libs...) builds one GoogleTest program and
-# registers its cases with CTest. Qt tests run headless on the offscreen platform.
+# tempolino_test(NAME [ON_X] SOURCES... LIBS libs...) builds one GoogleTest program
+# and registers its cases with CTest. Qt tests run headless on the offscreen
+# platform; with ON_X the program runs as one test on an Xvfb server of its own,
+# on Qt's xcb platform.
 function(tempolino_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ON_X" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(TEMPOLINO_SANITIZE)
     target_link_libraries(${name} PRIVATE tempolino_lsan_suppressions)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  if(T_ON_X)
+    add_test(NAME ${name}
+      COMMAND xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=xcb TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
 endfunction()
 
 # Adds every listed subfolder. A listed folder without a CMakeLists.txt is a
