@@ -68,8 +68,8 @@ bool TextOut(HDC dc, int x, int y, std::string_view text) {
 
 bool GetTextExtentPoint(HDC dc, const char* text, int count, SIZE& size) {
     if (!IsLive(dc) || count < 0 || (text == nullptr && count > 0)) return false;
-    const QFontMetrics& metrics = dc->font->metrics;
-    size = {metrics.horizontalAdvance(FromAnsi(text, count)), metrics.height()};
+    const Font& font = *dc->font;
+    size = {font.metrics.horizontalAdvance(FromAnsi(text, count)), font.height};
     return true;
 }
 
