@@ -37,8 +37,7 @@ class TTimeKeeper {
     // next has something to do: recompute at the start of the window around
     // the start fraction, or, once it has, see a reading outside the window
     // so that it recomputes again in the next second. None while not running.
-    // The ticks that follow may come up to kTickLateness ms later.
-    static constexpr std::int32_t kTickLateness = 50;
+    // The frame's tick may come up to a step (50 ms) later.
     std::optional<std::int32_t> MillisToNextUpdate(std::int32_t millis_into_second) const;
 
     std::uint16_t Second = 0;
