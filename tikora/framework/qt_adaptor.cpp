@@ -67,24 +67,43 @@ QRegion Uncovered(const QWidget& widget, const QRect& area) {
     return shown;
 }
 
-// Copies `part` (widget coordinates) of `image` to the backing store at `at`.
-// The store's format must hold RGB32 pixels as they are.
-bool CopyToStore(QBackingStore& store, const QImage& image, const QRegion& part, const QPoint& at) {
+// The backing store's pixels, where they are an image of RGB32 words.
+QImage* StoreImage(QBackingStore& store) {
     QPaintDevice* device = store.paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image) return false;
-    auto& out = *static_cast<QImage*>(device);
-    if (out.format() != QImage::Format_RGB32 && out.format() != QImage::Format_ARGB32 &&
-        out.format() != QImage::Format_ARGB32_Premultiplied)
-        return false;  // an opaque RGB32 pixel is the same word in all three
-    if (!out.rect().contains(part.boundingRect().translated(at))) return false;
-    uchar* bits = out.bits();
-    const qsizetype stride = out.bytesPerLine();
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    // An opaque RGB32 pixel is the same word in all three.
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                   f == QImage::Format_ARGB32_Premultiplied
+               ? image
+               : nullptr;
+}
+
+// Copies `part` (widget coordinates) of `image` to the backing store at `at`.
+bool CopyToStore(QBackingStore& store, const QImage& image, const QRegion& part, const QPoint& at) {
+    QImage* out = StoreImage(store);
+    if (out == nullptr || !out->rect().contains(part.boundingRect().translated(at))) return false;
+    uchar* bits = out->bits();
+    const qsizetype stride = out->bytesPerLine();
     for (const QRect& r : part) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::memcpy(bits + (y + at.y()) * stride + (r.left() + at.x()) * 4,
                         image.constScanLine(y) + r.left() * 4, r.width() * 4);
     }
     return true;
+}
+
+// What ShowDirect tells the backing store it paints. On X, Qt adds what it is
+// told to the part it has still to send to its server-side copy, kept until
+// its own next flush there, twice for every change; told the client's whole
+// rectangle, it finds each later change already inside at once. Only where
+// the store is opaque: where it has alpha, Qt clears what it is told of.
+QRegion PaintedRegion(QBackingStore& store, const QWidget& client, const QPoint& at,
+                      const QRegion& there) {
+    const QImage* pixels = StoreImage(store);
+    if (!PutsToX() || pixels == nullptr || pixels->format() != QImage::Format_RGB32) return there;
+    return QRect(at, client.size());
 }
 
 // Copies what shows of `part` straight to the screen and has Qt repaint the
@@ -96,13 +115,13 @@ bool ShowDirect(QWidget& client, const QImage& image, const QRect& part) {
     QWindow* handle = top->windowHandle();
     QBackingStore* store = client.backingStore();
     if (handle == nullptr || !handle->isExposed() || store == nullptr ||
-        top->devicePixelRatio() != 1)
+        handle->devicePixelRatio() != 1)
         return false;
     const QRegion shown = Uncovered(client, part);
     if (shown.isEmpty()) return false;
     const QPoint at = client.mapTo(top, QPoint(0, 0));
     const QRegion there = shown.translated(at);
-    store->beginPaint(there);
+    store->beginPaint(PaintedRegion(*store, client, at, there));
     const bool copied = CopyToStore(*store, image, shown, at);
     store->endPaint();
     if (!copied) return false;

@@ -91,6 +91,10 @@ std::vector<std::uint8_t> packed;
 
 }  // namespace
 
+bool PutsToX() {
+    return Target().connection != nullptr;
+}
+
 bool PutToX(QWindow& window, const QImage& image, const QRegion& part, const QPoint& at) {
     const XTarget& x = Target();
     if (x.connection == nullptr || image.format() != QImage::Format_RGB32) return false;

@@ -18,6 +18,10 @@ namespace fw {
 // pieces that fit the server's longest request.
 bool PutToX(QWindow& window, const QImage& image, const QRegion& part, const QPoint& at);
 
+// Whether PutToX puts anything: the program is on an X server whose screen
+// takes RGB32 words as they are.
+bool PutsToX();
+
 inline constexpr qsizetype kMostPutBytes = 64 * 1024;
 
 }  // namespace fw
