@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "driver/clock_keeper.h"
 #include "driver/dcf77/decoder.h"
@@ -15,11 +16,6 @@ namespace driver {
 namespace {
 
 using namespace std::chrono;
-
-// At a higher speed the host's scheduling jitters the receiver's seconds
-// that many times more; without disturbances (tests, demos) wide windows
-// are safe.
-constexpr dcf77::Rhythm kFastRhythm{milliseconds(400), milliseconds(400)};
 
 SystemTime SystemNow() {
     return time_point_cast<nanoseconds>(system_clock::now());
@@ -62,21 +58,28 @@ class ClockChain final : public PulseSink {
   public:
     ClockChain(const ClockSettings& settings, int speed, ClockOutput& output)
         : timebase_(PulseClock::now(), speed),
-          decoder_(settings.plausibility_check, speed > 1 ? kFastRhythm : dcf77::Rhythm{}),
+          decoder_(settings.plausibility_check),
           keeper_(settings),
           output_(output),
           fast_(speed > 1) {}
 
     void OnPulse(const Pulse& pulse) override {
-        const auto mark = decoder_.OnPulse({timebase_.ToReceiver(pulse.start), pulse.width});
-        if (!mark) return;
-        if (mark->telegram && fast_) {
-            timebase_.RealRateFrom(mark->start);
-            fast_ = false;
+        Step(pulse.start);
+        decoder_.OnPulse({timebase_.ToReceiver(pulse.start), pulse.width});
+    }
+    void Step(PulseClock::time_point host_now) {
+        marks_.clear();
+        decoder_.Advance(timebase_.ToReceiver(host_now), marks_);
+        for (const auto& mark : marks_) {
+            if (mark.telegram && fast_) {
+                timebase_.RealRateFrom(mark.start);
+                fast_ = false;
+            }
+            if (const auto setting = keeper_.OnMark(mark, SystemNow())) Apply(*setting);
         }
-        if (const auto setting = keeper_.OnMark(*mark, SystemNow())) Apply(*setting);
     }
     void OnIdle() {
+        Step(PulseClock::now());
         if (const auto setting =
                 keeper_.OnIdle(timebase_.ToReceiver(PulseClock::now()), SystemNow()))
             Apply(*setting);
@@ -100,6 +103,7 @@ class ClockChain final : public PulseSink {
 
     Timebase timebase_;
     dcf77::Decoder decoder_;
+    std::vector<dcf77::TimeMark> marks_;
     ClockKeeper keeper_;
     ClockOutput& output_;
     bool fast_;

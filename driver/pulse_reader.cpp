@@ -1,5 +1,7 @@
 #include "driver/pulse_reader.h"
 
+#include <bit>
+
 namespace driver {
 namespace {
 
@@ -34,10 +36,9 @@ void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
 void PulseReader::OnByte(PulseClock::time_point at, std::uint8_t byte) {
     using std::chrono::milliseconds;
     if (!signal_.bytes) return;
-    Pulse pulse{at - kByteDelay, std::nullopt};
-    if (byte == kShortMarkByte) pulse.width = milliseconds(100);
-    if (byte == kLongMarkByte) pulse.width = milliseconds(200);
-    sink_.OnPulse(pulse);
+    // The start bit and the data bits below the lowest 1 are the mark.
+    const int low = byte == 0 ? 9 : 1 + std::countr_zero(byte);
+    sink_.OnPulse({at - kByteDelay, milliseconds(20 * low)});
 }
 
 }  // namespace driver

@@ -31,7 +31,7 @@ TEST(PulseReader, BytesAreMarksWithTheirLength) {
     EXPECT_EQ(seen.pulses[0].width, milliseconds(100));
     EXPECT_EQ(seen.pulses[1].width, milliseconds(200));
     EXPECT_EQ(seen.pulses[2].start, At(3000 - 190));
-    EXPECT_EQ(seen.pulses[2].width, std::nullopt);
+    EXPECT_EQ(seen.pulses[2].width, milliseconds(80));  // start bit and 3 low bits
 }
 
 // A mark is the short phase of a line, whichever level the receiver gives it.
