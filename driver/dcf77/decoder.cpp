@@ -24,6 +24,10 @@ constexpr int kProfileBins = 200;
 constexpr double kQuietFrom = 400;
 constexpr double kQuietTo = 900;
 constexpr int kBuckets = 5;
+// The buckets of coverage, the full one parted by where the line falls: near
+// where long marks end, or elsewhere (noise that covers the window, or
+// a mark that noise lengthened).
+constexpr int kClasses = kBuckets + 1;
 // A second is closed this long after it began: its mark has ended by then,
 // a byte for it has arrived, and any noise pulse in its rest has ended.
 constexpr milliseconds kClose{1450};
@@ -91,9 +95,10 @@ struct Decoder::State {
     double one_spread = 15;
     // How the part of a second that tells 0 from 1 looks without a long
     // mark: the coverage of quiet windows of the same width, in buckets.
-    std::array<double, kBuckets> quiet{};
+    std::array<double, kClasses> quiet{};
     double quiet_total = 0;
-    std::array<double, kBuckets> bit_weight{};  // log-likelihood ratio of 1 against 0
+    double quiet_cover = 0;  // the share of the line that noise covers
+    std::array<double, kClasses> bit_weight{};  // log-likelihood ratio of 1 against 0
 
     std::array<double, 60> gap_scores{};
     std::optional<std::int64_t> minute_gap;  // slot index mod 60 of second 59
@@ -137,8 +142,17 @@ struct Decoder::State {
     // The bit: -1 a sure 0, +1 a sure 1, 0 no mark or no telling.
     float Soft(const Slot& slot) const {
         const double present = std::clamp((Presence(slot) - 0.25) / 0.45, 0.0, 1.0);
-        const double long_part = Coverage(slot, zero_end + 15, one_end - 15);
-        return static_cast<float>(present * bit_weight[Bucket(long_part)]);
+        return static_cast<float>(present * bit_weight[Class(slot, zero_end + 15, one_end - 15)]);
+    }
+    double EndBand() const { return 2.5 * one_spread + 5; }
+    // The window's bucket; a full one parted by where the line falls after it.
+    std::size_t Class(const Slot& slot, double from, double to) const {
+        const std::size_t bucket = Bucket(Coverage(slot, from, to));
+        if (bucket < kBuckets - 1) return bucket;
+        int end = std::clamp(static_cast<int>((to + 50) / 5), 0, kProfileBins);
+        while (end < kProfileBins && slot.line[static_cast<std::size_t>(end)]) ++end;
+        const double fall = end * 5.0 - 50;
+        return std::abs(fall - (to + 15)) <= EndBand() ? bucket : bucket + 1;
     }
     static std::size_t Bucket(double coverage) {
         return static_cast<std::size_t>(std::clamp(static_cast<int>(coverage * kBuckets), 0, kBuckets - 1));
@@ -253,7 +267,7 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
 
     const double presence = slot.observed ? Presence(slot) : 0;
     if (getenv("DCF_SLOTS") && slot.observed)
-        fprintf(stderr, "slot %lld %zu %.2f %.2f\n", (long long)n, Bucket(Coverage(slot, zero_end + 15, one_end - 15)), presence, Soft(slot));
+        fprintf(stderr, "slot %lld %zu %.2f %.2f\n", (long long)n, Class(slot, zero_end + 15, one_end - 15), presence, Soft(slot));
     if (slot.observed) {
         LearnEdge(slot);
         LearnNoise(slot);
@@ -367,7 +381,8 @@ void Decoder::State::LearnNoise(const Slot& slot) {
     for (double from = kQuietFrom; from + width <= kQuietTo; from += width) {
         for (auto& bucket : quiet) bucket *= 0.998;
         quiet_total = quiet_total * 0.998 + 1;
-        quiet[Bucket(Coverage(slot, from, from + width))] += 1;
+        quiet_cover = quiet_cover * 0.998 + Coverage(slot, from, from + width);
+        quiet[Class(slot, from, from + width)] += 1;
     }
     // Where marks end says how much of that part a short or a long mark
     // covers; noise on the line adds its own cover, and the line shows the
@@ -389,6 +404,10 @@ void Decoder::State::LearnNoise(const Slot& slot) {
     std::array<double, kBuckets> noise{};
     for (std::size_t b = 0; b < kBuckets; ++b)
         noise[b] = quiet_total > 0 ? quiet[b] / quiet_total : (b == 0 ? 1 : 0);
+    noise[kBuckets - 1] += quiet_total > 0 ? quiet[kBuckets] / quiet_total : 0;
+    const double full = quiet[kBuckets - 1] + quiet[kBuckets];
+    const double noise_near = full > 0 ? quiet[kBuckets - 1] / full : 0;
+    const double cover_share = quiet_total > 0 ? quiet_cover / quiet_total : 0;
     const auto with_noise = [&](const std::array<double, kBuckets>& mark) {
         std::array<double, kBuckets> seen{};
         double mark_below = 0, noise_below = 0, both_below = 0;
@@ -401,9 +420,18 @@ void Decoder::State::LearnNoise(const Slot& slot) {
         }
         return seen;
     };
-    const auto zero = with_noise(short_mark);
-    const auto one = with_noise(long_mark);
-    for (std::size_t b = 0; b < kBuckets; ++b)
+    const auto zero_buckets = with_noise(short_mark);
+    const auto one_buckets = with_noise(long_mark);
+    std::array<double, kClasses> zero{}, one{};
+    for (std::size_t b = 0; b + 1 < kBuckets; ++b) zero[b] = zero_buckets[b], one[b] = one_buckets[b];
+    // A short mark covered fully is covered by noise, falling where noise
+    // falls; a long mark falls at its end unless noise goes on after it.
+    zero[kBuckets - 1] = zero_buckets[kBuckets - 1] * noise_near;
+    zero[kBuckets] = zero_buckets[kBuckets - 1] * (1 - noise_near);
+    const double own_end = 0.98 * (1 - cover_share);
+    one[kBuckets - 1] = one_buckets[kBuckets - 1] * own_end;
+    one[kBuckets] = one_buckets[kBuckets - 1] * (1 - own_end);
+    for (std::size_t b = 0; b < kClasses; ++b)
         bit_weight[b] = std::clamp(std::log((one[b] + 1e-4) / (zero[b] + 1e-4)) / kBitWeightCap, -1.0, 1.0);
 }
 
