@@ -120,6 +120,7 @@ struct Decoder::State {
     bool summer = false;
     bool zone_announced = false;
     std::optional<sys_seconds> leap_at;
+    std::optional<sys_seconds> inserted_leap;  // the minute that lasted 61 seconds told it too
     std::int64_t last_mark = 0;
 
     PulseClock::time_point Start(std::int64_t n) const {
@@ -314,6 +315,7 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
             std::rotate(gap_scores.rbegin(), gap_scores.rbegin() + 1, gap_scores.rend());
             if (first_gap) ++*first_gap;
             if (last_minute_gap) ++*last_minute_gap;
+            inserted_leap = leap_at;
             leap_at.reset();
             EndOfMinute(n, 1);
             return;
@@ -564,6 +566,7 @@ void Decoder::State::Check(std::int64_t gap, const SoftBits& bits) {
     zone_announced = bits[16] > 0.3f;
     leap_at.reset();
     if (bits[19] > 0.3f) leap_at = LeapSecondAfter(Count(gap + 1));
+    if (leap_at == inserted_leap) leap_at.reset();
 }
 
 MinuteTime Decoder::State::MinuteOf(sys_seconds utc) const {
