@@ -19,10 +19,9 @@ int cmd_argc = 1;
 char default_name[] = "tikora";
 char* default_argv[] = {default_name, nullptr};
 char** cmd_argv = default_argv;
-// The arguments before the first "--", which Qt sees, and the rest, which
-// it does not: Qt would take an option even after "--".
+// The arguments before the first "--", which Qt sees: Qt would take an
+// option even after "--".
 std::vector<char*> toolkit_argv;
-std::vector<std::string> after_options;
 QApplication* own_qt = nullptr;
 
 bool quit_posted = false;
@@ -76,13 +75,8 @@ void Application::SetCommandLine(int argc, char** argv) {
                                   [](const char* arg) { return std::string_view(arg) == "--"; });
     toolkit_argv.assign(argv, end);
     toolkit_argv.push_back(nullptr);
-    after_options.assign(end, argv + argc);
     cmd_argc = static_cast<int>(end - argv);
     cmd_argv = toolkit_argv.data();
-}
-
-const std::vector<std::string>& ArgumentsAfterOptions() {
-    return after_options;
 }
 
 const std::vector<Window*>& Application::TopLevelWindows() const {
