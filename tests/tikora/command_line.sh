@@ -50,4 +50,9 @@ for display in offscreen none; do
   expect "$display: Qt's option after --" 2 "" "tikora: nur ein Anordnungsdokument, nicht 2" \
     "${run[@]}" -- -style x
 done
+# Without a display, a command line that starts the program ends in German words.
+expect "none: start without a display" 1 "" "tikora: das Fenstersystem lässt sich nicht starten" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" a.tikora
+expect "unreachable display" 1 "" 'keine Anzeige erreichbar (DISPLAY ist „:65000“)' \
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:65000 "$exe"
 exit $status

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,33 @@ QEventLoop* main_loop = nullptr;
 
 }  // namespace
 
+// Qt's messages while it starts, held back: when no display can be opened,
+// Qt ends the program in English words; it is told in German instead.
+struct StartMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+std::vector<StartMessage>* start_messages = nullptr;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr,
+                     "tikora: das Fenstersystem lässt sich nicht starten: keine Anzeige "
+                     "erreichbar (DISPLAY ist %s%s%s) oder kein passendes Qt-Plattformmodul.\n"
+                     "Ohne Bildschirm läuft tikora mit „xvfb-run -a tikora“; Qts eigene "
+                     "Gründe zeigt QT_DEBUG_PLUGINS=1.\n",
+                     display.isEmpty() ? "nicht gesetzt" : "„",
+                     display.isEmpty() ? "" : display.constData(), display.isEmpty() ? "" : "“");
+        std::_Exit(1);
+    }
+    if (start_messages != nullptr)
+        start_messages->push_back(
+            {type, context.file, context.function, context.category, context.line, text});
+}
+
 void EnsureQtApplication() {
     if (QCoreApplication::instance() == nullptr) {
         // Windows show a few small changed rectangles at a time: sending their
@@ -39,7 +68,22 @@ void EnsureQtApplication() {
         // which Qt waits on a round trip to the server before it paints over
         // what it showed last (two more wake-ups for every clock's second).
         if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+        std::vector<StartMessage> held;
+        start_messages = &held;
+        const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
         own_qt = new QApplication(cmd_argc, cmd_argv);
+        qInstallMessageHandler(previous);
+        start_messages = nullptr;
+        // It started: what it said goes out as it would have.
+        for (const StartMessage& m : held) {
+            const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                             m.category.constData());
+            if (previous != nullptr)
+                previous(m.type, context, m.text);
+            else
+                std::fprintf(stderr, "%s\n",
+                             qUtf8Printable(qFormatLogMessage(m.type, context, m.text)));
+        }
         QApplication::setQuitOnLastWindowClosed(false);
     }
 }
