@@ -57,7 +57,8 @@ CommandLine SplitCommandLine(const std::vector<std::string>& arguments) {
         if (equals != std::string_view::npos && Among(kWithEquals, name.substr(0, equals)))
             continue;
         if (Among(kWithValue, name)) {
-            if (i + 1 == arguments.size()) {
+            // "--" ends the toolkit's part: it is nobody's value.
+            if (i + 1 == arguments.size() || arguments[i + 1] == "--") {
                 line.OptionWithoutValue = argument;
                 break;
             }

@@ -12,8 +12,8 @@ struct CommandLine {
     // The arguments that are not the toolkit's, in order; from a "--" on
     // (kept in the list) every argument, since the toolkit takes nothing there.
     std::vector<std::string> Own;
-    // A toolkit option that needs a value and ends the command line
-    // ("-platform" alone); empty when there is none.
+    // A toolkit option that needs a value and ends the command line or
+    // stands before "--" ("-platform" alone); empty when there is none.
     std::string OptionWithoutValue;
 };
 

@@ -43,6 +43,9 @@ TEST(ProgramArgumentsTest, DocumentHelpOrError) {
         {{"-stylesheet=x.qss", "-qmljsdebugger=port:1", "-nograb"}, Action::Run, ""},
         {{"-platform=offscreen"}, Action::Error, "unbekannte Option \"-platform=offscreen\""},
         {{"a", "-platform"}, Action::Error, "der Option \"-platform\" fehlt ihr Wert"},
+        {{"-qwindowtitle", "--", "a"},
+         Action::Error,
+         "der Option \"-qwindowtitle\" fehlt ihr Wert"},
         {{"-platform", "--help"}, Action::Run, ""},
         {{"-platform", "--help", "-h"}, Action::Help, ""},
         // After "--" nothing is Qt's.
