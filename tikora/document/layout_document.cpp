@@ -220,7 +220,7 @@ class Parser {
 
     ParseError Bad(const std::string& reason) {
         const std::string where = line_ > 0 ? "Zeile " + std::to_string(line_) + ": " : "";
-        error_ = {ParseError::Kind::BadContent, where + reason};
+        error_ = {ParseError::Kind::BadContent, where + reason, line_};
         return error_;
     }
 

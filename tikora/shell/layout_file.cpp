@@ -172,9 +172,16 @@ bool SaveLayoutFile(TClockFrame& frame, const std::string& path) {
     fw::ReplaceFileError why;
     if (error == nullptr && fw::ReplaceWholeFile(path, text, &why)) return true;
     std::string message = "Die Anordnung lässt sich nicht in\n\r" + path + "\n\rspeichern.";
-    message += error != nullptr ? "\n\r" + error->Reason
-                                : "\n\r" + SaveFailure(why) +
-                                      " Eine Datei, die dort schon steht, bleibt unverändert.";
+    if (error != nullptr) {
+        // The line of a text never written tells the user nothing.
+        const std::string line = "Zeile " + std::to_string(error->Line) + ": ";
+        std::string reason = error->Reason;
+        if (error->Line > 0 && reason.starts_with(line)) reason.erase(0, line.size());
+        message += "\n\rEine Tikora-Anordnung fasst das nicht: " + reason;
+    } else {
+        message +=
+            "\n\r" + SaveFailure(why) + " Eine Datei, die dort schon steht, bleibt unverändert.";
+    }
     fw::BWCCMessageBox(&frame, message.c_str(), kSaveCaption, fw::MB_OK);
     return false;
 }

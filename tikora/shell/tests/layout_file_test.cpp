@@ -230,6 +230,18 @@ TEST_F(LayoutFileTest, FailedSaveSaysWhy) {
               std::string::npos)
         << boxes.Shown()[0].Text;
     EXPECT_EQ(FileContents(protected_document), "old");
+
+    // More windows than a document holds: said without the line of a text
+    // that was never written.
+    for (int i = 0; i < document::kMaxClocks; ++i) frame->CmRelax();
+    fw::testing::MessageBoxScript too_many;
+    ASSERT_TRUE(SaveAs(dir / "many.tikora"));
+    ASSERT_EQ(too_many.Shown().size(), 1u);
+    EXPECT_NE(too_many.Shown()[0].Text.find(
+                  "\n\rEine Tikora-Anordnung fasst das nicht: mehr als 200 Fenster."),
+              std::string::npos)
+        << too_many.Shown()[0].Text;
+    EXPECT_FALSE(fs::exists(dir / "many.tikora"));
 }
 
 TEST_F(LayoutFileTest, SaveAsksForANameOnlyTheFirstTime) {
