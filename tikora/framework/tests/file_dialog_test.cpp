@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
@@ -78,10 +79,11 @@ TEST(FileDialogTest, QtsOwnDialogSpeaksGerman) {
 
 // What the open dialog's list shows of each file in `folder`, and whether
 // every column is wide enough for its texts and in view, once it has read
-// the folder; then cancelled.
+// the folder; then "desk.tikora" is chosen in the list and opened.
 struct ShownList {
     std::map<std::string, std::vector<std::string>> rows;  // name -> size, type, date
     std::string too_narrow;  // a text cut short, or a column out of view
+    std::string chosen;      // the path the dialog gave for the row chosen
 };
 
 ShownList ListOfTheOpenDialog(const std::filesystem::path& folder) {
@@ -114,13 +116,20 @@ ShownList ListOfTheOpenDialog(const std::filesystem::path& folder) {
             }
             shown.rows[model->index(row, 0, root).data().toString().toStdString()] = texts;
         }
-        dialog->reject();
+        // Chosen in the list as a user clicks it, then opened.
+        for (int row = 0; row < model->rowCount(root); ++row)
+            if (model->index(row, 0, root).data().toString() == "desk.tikora")
+                view->setCurrentIndex(model->index(row, 0, root));
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+            if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) open->click();
+        if (dialog->isVisible()) dialog->reject();
     });
     fw::OPENFILENAME ofn;
     ofn.Title = "Datei laden";
     ofn.Filters = {{"Alle Dateien", "*"}};
     ofn.File = (folder / "one.tikora").string();
-    EXPECT_FALSE(fw::GetOpenFileName(ofn));
+    EXPECT_TRUE(fw::GetOpenFileName(ofn));
+    shown.chosen = ofn.File;
     return shown;
 }
 
@@ -162,6 +171,7 @@ TEST(FileDialogTest, TheListSpeaksGermanInColumnsWideEnough) {
     };
     EXPECT_EQ(shown.rows, want);
     EXPECT_EQ(shown.too_narrow, "");
+    EXPECT_EQ(shown.chosen, (scratch / "desk.tikora").string());
 }
 
 }  // namespace
