@@ -129,6 +129,10 @@ TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
     const std::string clock = "analogue x=0 y=0 width=10 height=10 minimised=no title=\"O\" ";
     std::string many = head;
     for (int i = 0; i <= kMaxClocks; ++i) many += relax + "\n";
+    // A document whose one clock has this title field, as it stands in the file.
+    const auto titled = [&](const std::string& field) {
+        return head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=" + field + "\n";
+    };
     struct Case {
         std::string text;
         Kind kind;
@@ -195,37 +199,26 @@ TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
         {head + "stopwatch x=0 y=0 width=10 height=10 minimised=no direction=up title=S "
                 "preset=00:00:00\n",
          Kind::BadContent, "direction=up: erlaubt ist „forward“ oder „backward“"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"open\n",
-         Kind::BadContent, "endet ohne Anführungszeichen"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"a\"b\n",
-         Kind::BadContent, "fehlt ein Leerzeichen"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"" +
-             std::string(kMaxTitleBytes + 1, 'x') + "\"\n",
-         Kind::BadContent, "Zeile 3: der Titel ist 101 Bytes lang; erlaubt sind 100 Bytes"},
+        {titled("\"open"), Kind::BadContent, "endet ohne Anführungszeichen"},
+        {titled("\"a\"b"), Kind::BadContent, "fehlt ein Leerzeichen"},
+        {titled("\"" + std::string(kMaxTitleBytes + 1, 'x') + "\""), Kind::BadContent,
+         "Zeile 3: der Titel ist 101 Bytes lang; erlaubt sind 100 Bytes"},
         // The limit counts bytes: 51 times "ü" is 102 of them.
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"" +
-             Repeated("ü", 51) + "\"\n",
-         Kind::BadContent, "der Titel ist 102 Bytes lang; erlaubt sind 100 Bytes"},
+        {titled("\"" + Repeated("ü", 51) + "\""), Kind::BadContent,
+         "der Titel ist 102 Bytes lang; erlaubt sind 100 Bytes"},
         // Titles are UTF-8: no stray byte, overlong form, surrogate, value
         // past U+10FFFF or cut-off character, and no C1 control either.
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"New\xFF York\"\n",
-         Kind::BadContent, "Zeile 3: der Titel ist kein gültiger UTF-8-Text (Byte 4 des Titels)"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"a\xC0\xAF\"\n",
-         Kind::BadContent, "kein gültiger UTF-8-Text (Byte 2 "},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"\xED\xA0\x80\"\n",
-         Kind::BadContent, "kein gültiger UTF-8-Text (Byte 1 "},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"\xF4\x90\x80\x80\"\n",
-         Kind::BadContent, "kein gültiger UTF-8-Text"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"ab\xC3\"\n",
-         Kind::BadContent, "kein gültiger UTF-8-Text (Byte 3 "},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"\xE2\x82\"\n",
-         Kind::BadContent, "kein gültiger UTF-8-Text (Byte 1 "},
-        {head + clock.substr(0, clock.find("title")) +
-             "hour-offset=1 title=\"a\xC2\x85"
-             "b\"\n",
+        {titled("\"New\xFF York\""), Kind::BadContent,
+         "Zeile 3: der Titel ist kein gültiger UTF-8-Text (Byte 4 des Titels)"},
+        {titled("\"a\xC0\xAF\""), Kind::BadContent, "kein gültiger UTF-8-Text (Byte 2 "},
+        {titled("\"\xED\xA0\x80\""), Kind::BadContent, "kein gültiger UTF-8-Text (Byte 1 "},
+        {titled("\"\xF4\x90\x80\x80\""), Kind::BadContent, "kein gültiger UTF-8-Text"},
+        {titled("\"ab\xC3\""), Kind::BadContent, "kein gültiger UTF-8-Text (Byte 3 "},
+        {titled("\"\xE2\x82\""), Kind::BadContent, "kein gültiger UTF-8-Text (Byte 1 "},
+        {titled("\"a\xC2\x85"
+                "b\""),
          Kind::BadContent, "Steuerzeichen"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"a\tb\"\n",
-         Kind::BadContent, "Steuerzeichen"},
+        {titled("\"a\tb\""), Kind::BadContent, "Steuerzeichen"},
         {many, Kind::BadContent, "Zeile 203: mehr als 200 Fenster"},
         {head + "relax x=0 y=0 width=10000 height=10000 minimised=no\n" +
              "relax x=0 y=0 width=10000 height=1 minimised=yes\n",

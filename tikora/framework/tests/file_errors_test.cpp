@@ -159,23 +159,26 @@ TEST_F(FileErrorsTest, AReadOnlyFolderIsNamedAsSuch) {
 TEST_F(FileErrorsTest, AFullDiskAndAReadOnlyFileSystemAreNamedAsSuch) {
     const fs::path mount = dir / "small";
     fs::create_directory(mount);
-    const auto full = InChild([&](fw::ReplaceFileError& why) {
-        if (!MountSmallFileSystem(mount, 0)) return false;
-        fw::ReplaceWholeFile((mount / "doc.tikora").string(), std::string(1 << 20, '#'), &why);
-        return true;
-    });
-    if (!full.has_value()) GTEST_SKIP() << "no mount namespace to be had here";
-    EXPECT_EQ(full->What, Kind::CannotWrite);
-    EXPECT_EQ(full->SystemError, ENOSPC);
-
-    const auto read_only = InChild([&](fw::ReplaceFileError& why) {
-        if (!MountSmallFileSystem(mount, MS_RDONLY)) return false;
-        fw::ReplaceWholeFile((mount / "doc.tikora").string(), "new", &why);
-        return true;
-    });
-    ASSERT_TRUE(read_only.has_value());
-    EXPECT_EQ(read_only->What, Kind::CannotCreate);
-    EXPECT_EQ(read_only->SystemError, EROFS);
+    struct Case {
+        unsigned long mount_flags;
+        std::size_t bytes;  // of the document saved on a file system of 64 KiB
+        Kind what;
+        int system_error;
+    };
+    const Case cases[] = {
+        {0, std::size_t{1} << 20, Kind::CannotWrite, ENOSPC},
+        {MS_RDONLY, 3, Kind::CannotCreate, EROFS},
+    };
+    for (const Case& c : cases) {
+        const auto found = InChild([&](fw::ReplaceFileError& why) {
+            if (!MountSmallFileSystem(mount, c.mount_flags)) return false;
+            fw::ReplaceWholeFile((mount / "doc.tikora").string(), std::string(c.bytes, '#'), &why);
+            return true;
+        });
+        if (!found.has_value()) GTEST_SKIP() << "no mount namespace to be had here";
+        EXPECT_EQ(found->What, c.what) << c.system_error;
+        EXPECT_EQ(found->SystemError, c.system_error);
+    }
 }
 
 TEST(SystemErrorTextTest, CommonErrorsInWordsAndAnyOtherByItsName) {
