@@ -32,8 +32,6 @@ int quit_code = 0;
 // flag set and make every later event loop return at once.
 QEventLoop* main_loop = nullptr;
 
-}  // namespace
-
 // Qt's messages while it starts, held back: when no display can be opened,
 // Qt ends the program in English words; it is told in German instead.
 struct StartMessage {
@@ -60,6 +58,8 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
         start_messages->push_back(
             {type, context.file, context.function, context.category, context.line, text});
 }
+
+}  // namespace
 
 void EnsureQtApplication() {
     if (QCoreApplication::instance() == nullptr) {

@@ -15,7 +15,6 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 
 #include "framework/host.h"
@@ -127,18 +126,24 @@ void MakeRoomForColumns(QFileDialog& dialog) {
     if (view == nullptr || side == nullptr) return;
     int list = NameWidth(*view) + view->verticalScrollBar()->sizeHint().width() + 4;
     for (int column = 1; column <= 3; ++column) list += ColumnWidth(*view, column);
+    // The side bar (Qt keeps it at 90 at least), the splitter's handle, the
+    // layout's margins and the frames.
     const int around = std::max(side->sizeHint().width(), 90) + 6 + 2 * 11 + 8;
     const QSize hint = dialog.sizeHint();
     dialog.resize(std::max(hint.width(), list + around), hint.height());
 }
 
-// Once shown: columns wide enough for what they show, the name taking the rest.
+// Once shown and each time a folder is read: columns wide enough for what
+// they show, the name taking the rest.
 void WidenColumns(QFileDialog& dialog) {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (view == nullptr) return;
     int others = 0;
     for (int column = 1; column <= 3; ++column) {
-        const int width = ColumnWidth(*view, column);
+        // File types vary most: as wide as the longest in the folder too.
+        const int width = std::max(
+            ColumnWidth(*view, column),
+            column == 2 ? static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column) : 0);
         view->header()->resizeSection(column, width);
         others += width;
     }
@@ -175,7 +180,11 @@ bool Run(OPENFILENAME& ofn, bool save) {
         filters << QString::fromStdString(description + " (" + pattern + ")");
     dialog.setNameFilters(filters);
     if (!ofn.DefExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(ofn.DefExt));
-    dialog.setProxyModel(new GermanFileColumns(&dialog));
+    auto* columns = new GermanFileColumns(&dialog);
+    dialog.setProxyModel(columns);
+    if (auto* files = qobject_cast<QFileSystemModel*>(columns->sourceModel()))
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog,
+                         [&dialog] { WidenColumns(dialog); });
     if (!ofn.File.empty()) dialog.selectFile(QString::fromStdString(ofn.File));
     MakeRoomForColumns(dialog);
     QTimer::singleShot(0, &dialog, [&dialog] { WidenColumns(dialog); });

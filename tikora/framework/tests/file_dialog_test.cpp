@@ -96,7 +96,7 @@ ShownList ListOfTheOpenDialog(const std::filesystem::path& folder) {
         QAbstractItemModel* model = view->model();
         fw::testing::ProcessEventsUntil([&] {
             const QModelIndex root = view->rootIndex();
-            return model->rowCount(root) >= 4 &&
+            return model->rowCount(root) >= 5 &&
                    !model->index(0, 3, root).data().toString().isEmpty();
         });
         fw::testing::ProcessEvents(100);
@@ -143,7 +143,7 @@ TEST(FileDialogTest, TheListSpeaksGermanInColumnsWideEnough) {
     ::setenv("XDG_CONFIG_HOME", (scratch / "settings").c_str(), 1);
     fw::Application app("UHR");
     const std::pair<const char*, std::size_t> files[] = {
-        {"one.tikora", 1}, {"desk.tikora", 281}, {"larger.tikora", 2030}};
+        {"one.tikora", 1}, {"desk.tikora", 281}, {"larger.tikora", 2030}, {"old.tar.gz", 10}};
     for (const auto& [name, size] : files)
         fw::testing::WriteFile(scratch / name, std::string(size, 'a'));
     std::filesystem::create_directory(scratch / "Ordner A");
@@ -156,7 +156,8 @@ TEST(FileDialogTest, TheListSpeaksGermanInColumnsWideEnough) {
     when.tm_min = 5;
     when.tm_isdst = -1;
     const std::time_t stamp = std::mktime(&when);
-    for (const char* name : {"one.tikora", "desk.tikora", "larger.tikora", "Ordner A"}) {
+    for (const char* name :
+         {"one.tikora", "desk.tikora", "larger.tikora", "old.tar.gz", "Ordner A"}) {
         const timespec times[2] = {{stamp, 0}, {stamp, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, (scratch / name).c_str(), times, 0), 0);
     }
@@ -167,6 +168,8 @@ TEST(FileDialogTest, TheListSpeaksGermanInColumnsWideEnough) {
         {"one.tikora", {"1 Byte", "Einfaches Textdokument", "02.01.2027 13:05"}},
         {"desk.tikora", {"281 Bytes", "Einfaches Textdokument", "02.01.2027 13:05"}},
         {"larger.tikora", {"1,98 KiB", "Einfaches Textdokument", "02.01.2027 13:05"}},
+        // A type longer than the usual ones widens its column.
+        {"old.tar.gz", {"10 Bytes", "Tar-Archiv (gzip-komprimiert)", "02.01.2027 13:05"}},
         {"Ordner A", {"", "Ordner", "02.01.2027 13:05"}},
     };
     EXPECT_EQ(shown.rows, want);
