@@ -219,16 +219,18 @@ TEST_F(LayoutFileTest, FailedSaveSaysWhy) {
         EXPECT_NE(boxes.Shown()[0].Text.find(c.reason), std::string::npos) << boxes.Shown()[0].Text;
     }
     // The write that stops half way, as on a full disk.
-    fw::testing::MessageBoxScript boxes;
     {
-        const fw::testing::FileSizeLimit full_disk(20);
-        ASSERT_TRUE(SaveAs(dir / "big.tikora"));
+        fw::testing::MessageBoxScript boxes;
+        {
+            const fw::testing::FileSizeLimit full_disk(20);
+            ASSERT_TRUE(SaveAs(dir / "big.tikora"));
+        }
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(boxes.Shown()[0].Text.find(
+                      "Das Schreiben schlug fehl: die Datei wäre größer, als das System erlaubt."),
+                  std::string::npos)
+            << boxes.Shown()[0].Text;
     }
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_NE(boxes.Shown()[0].Text.find(
-                  "Das Schreiben schlug fehl: die Datei wäre größer, als das System erlaubt."),
-              std::string::npos)
-        << boxes.Shown()[0].Text;
     EXPECT_EQ(FileContents(protected_document), "old");
 
     // More windows than a document holds: said without the line of a text
