@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <cstdio>
-#include <cstdlib>
 
 #include "driver/dcf77/second_phase.h"
 #include "driver/dcf77/time_evidence.h"
@@ -100,7 +98,7 @@ struct Decoder::State {
     // mark: the coverage of quiet windows of the same width, in buckets.
     std::array<double, kClasses> quiet{};
     double quiet_total = 0;
-    double quiet_cover = 0;  // the share of the line that noise covers
+    double quiet_cover = 0;                     // the share of the line that noise covers
     std::array<double, kClasses> bit_weight{};  // log-likelihood ratio of 1 against 0
 
     std::array<double, 60> gap_scores{};
@@ -159,7 +157,8 @@ struct Decoder::State {
         return std::abs(fall - (to + 15)) <= EndBand() ? bucket : bucket + 1;
     }
     static std::size_t Bucket(double coverage) {
-        return static_cast<std::size_t>(std::clamp(static_cast<int>(coverage * kBuckets), 0, kBuckets - 1));
+        return static_cast<std::size_t>(
+            std::clamp(static_cast<int>(coverage * kBuckets), 0, kBuckets - 1));
     }
     void LearnNoise(const Slot& slot);
 
@@ -172,9 +171,7 @@ struct Decoder::State {
     void FindMinute(std::int64_t n);
     void EndOfMinute(std::int64_t gap, int extra);
     void Check(std::int64_t gap, const SoftBits& bits);
-    sys_seconds Count(std::int64_t n) const {
-        return base_utc + seconds(n - base_slot);
-    }
+    sys_seconds Count(std::int64_t n) const { return base_utc + seconds(n - base_slot); }
     MinuteTime MinuteOf(sys_seconds utc) const;
     std::optional<sys_seconds> Told(std::int64_t gap) const;
 };
@@ -215,7 +212,9 @@ void Decoder::State::Lock(PulseClock::duration found) {
     phase = found;
     // The seconds since the pulses were kept are looked at now.
     const auto from = std::max(*observed_since, complete_from) + kBefore - phase;
-    next_slot = duration_cast<seconds>(from.time_since_epoch() + seconds(1) - PulseClock::duration(1)).count();
+    next_slot =
+        duration_cast<seconds>(from.time_since_epoch() + seconds(1) - PulseClock::duration(1))
+            .count();
     last_mark = next_slot;
 }
 
@@ -227,7 +226,6 @@ void Decoder::OnPulse(const Pulse& pulse) {
     while (at != s.pulses.begin() && std::prev(at)->start > pulse.start) --at;
     s.pulses.insert(at, pulse);
     if (pulse.width >= milliseconds(15)) s.phase_finder.Add(pulse.start);
-    if (getenv("DCF_PULSES")) fprintf(stderr, "pulse %.3f %.3f locked %d\n", duration<double>(pulse.start.time_since_epoch()).count(), duration<double>(pulse.width).count(), s.locked);
 }
 
 void Decoder::Advance(PulseClock::time_point now, std::vector<TimeMark>& marks) {
@@ -238,7 +236,8 @@ void Decoder::Advance(PulseClock::time_point now, std::vector<TimeMark>& marks) 
     s.phase_finder.FadeTo(now);
     if (!s.locked) {
         while (!s.pulses.empty() && s.pulses.front().start < now - kKeptUnlocked) {
-            s.complete_from = std::max(s.complete_from, s.pulses.front().start + s.pulses.front().width);
+            s.complete_from =
+                std::max(s.complete_from, s.pulses.front().start + s.pulses.front().width);
             s.pulses.pop_front();
         }
         const auto found = s.phase_finder.Find();
@@ -261,20 +260,20 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
         if (pulse.start >= start + kProfileBins * kBin - kBefore) break;
         const auto end = pulse.start + pulse.width;
         if (end <= start - kBefore) continue;
-        const int first = static_cast<int>(std::max<PulseClock::duration>(
-                              pulse.start - (start - kBefore) + kBin / 2, {}) / kBin);
-        const int last = static_cast<int>(std::min<PulseClock::duration>(
-                             end - (start - kBefore) + kBin / 2, kProfileBins * kBin) / kBin);
+        const int first = static_cast<int>(
+            std::max<PulseClock::duration>(pulse.start - (start - kBefore) + kBin / 2, {}) / kBin);
+        const int last =
+            static_cast<int>(std::min<PulseClock::duration>(end - (start - kBefore) + kBin / 2,
+                                                            kProfileBins * kBin) /
+                             kBin);
         for (int i = first; i < last; ++i) slot.line.set(static_cast<std::size_t>(i));
     }
-    while (!pulses.empty() && pulses.front().start + pulses.front().width < start + seconds(1) - kBefore &&
+    while (!pulses.empty() &&
+           pulses.front().start + pulses.front().width < start + seconds(1) - kBefore &&
            pulses.front().start < start + seconds(1) - kBefore)
         pulses.pop_front();
 
     const double presence = slot.observed ? Presence(slot) : 0;
-    if (getenv("DCF_CLOSE")) fprintf(stderr, "close %lld start %.3f pulses %zu first %.3f now %.3f\n", (long long)n, duration<double>(start.time_since_epoch()).count(), pulses.size(), pulses.empty() ? 0.0 : duration<double>(pulses.front().start.time_since_epoch()).count(), duration<double>(now.time_since_epoch()).count());
-    if (getenv("DCF_SLOTS") && slot.observed)
-        fprintf(stderr, "slot %lld %zu %.2f %.2f %.3f\n", (long long)llround(duration<double>(start.time_since_epoch()).count()), Class(slot, zero_end + 15, one_end - 15), presence, Soft(slot));
     if (slot.observed) {
         LearnEdge(slot);
         LearnNoise(slot);
@@ -295,7 +294,8 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
         return;
     }
     // Follow a slow drift of the receiver's seconds against the host's.
-    const auto within = PulseClock::duration(Mod(phase.count(), PulseClock::duration(seconds(1)).count()));
+    const auto within =
+        PulseClock::duration(Mod(phase.count(), PulseClock::duration(seconds(1)).count()));
     auto moved = phase_finder.Refine(within) - within;
     if (moved > milliseconds(500)) moved -= seconds(1);
     if (moved < -milliseconds(500)) moved += seconds(1);
@@ -360,7 +360,8 @@ void Decoder::State::LearnEdge(const Slot& slot) {
             const double x = i * 5.0 + 2.5;
             double p[3];
             for (int k = 0; k < 2; ++k)
-                p[k] = share[k] / spread[k] * std::exp(-0.5 * std::pow((x - mean[k]) / spread[k], 2));
+                p[k] =
+                    share[k] / spread[k] * std::exp(-0.5 * std::pow((x - mean[k]) / spread[k], 2));
             p[2] = share[2] / 400 * 2.5;
             const double sum = p[0] + p[1] + p[2];
             for (int k = 0; k < 3; ++k) {
@@ -373,7 +374,8 @@ void Decoder::State::LearnEdge(const Slot& slot) {
         for (int k = 0; k < 2; ++k) {
             if (w[k] < 1e-6) continue;
             mean[k] = m[k] / w[k];
-            spread[k] = std::clamp(std::sqrt(std::max(v[k] / w[k] - mean[k] * mean[k], 0.0)), 8.0, 40.0);
+            spread[k] =
+                std::clamp(std::sqrt(std::max(v[k] / w[k] - mean[k] * mean[k], 0.0)), 8.0, 40.0);
         }
         for (int k = 0; k < 3; ++k) share[k] = std::max(w[k] / total, 0.02);
     }
@@ -430,7 +432,8 @@ void Decoder::State::LearnNoise(const Slot& slot) {
     const auto zero_buckets = with_noise(short_mark);
     const auto one_buckets = with_noise(long_mark);
     std::array<double, kClasses> zero{}, one{};
-    for (std::size_t b = 0; b + 1 < kBuckets; ++b) zero[b] = zero_buckets[b], one[b] = one_buckets[b];
+    for (std::size_t b = 0; b + 1 < kBuckets; ++b)
+        zero[b] = zero_buckets[b], one[b] = one_buckets[b];
     // A short mark covered fully is covered by noise, falling where noise
     // falls; a long mark falls at its end unless noise goes on after it.
     zero[kBuckets - 1] = zero_buckets[kBuckets - 1] * noise_near;
@@ -442,7 +445,8 @@ void Decoder::State::LearnNoise(const Slot& slot) {
     // add up over minutes to a bias. Only clear hints count.
     for (std::size_t b = 0; b < kClasses; ++b) {
         const double ratio = std::log((one[b] + 1e-4) / (zero[b] + 1e-4));
-        bit_weight[b] = std::abs(ratio) < kWeakHint ? 0 : std::clamp(ratio / kBitWeightCap, -1.0, 1.0);
+        bit_weight[b] =
+            std::abs(ratio) < kWeakHint ? 0 : std::clamp(ratio / kBitWeightCap, -1.0, 1.0);
     }
 }
 
@@ -514,21 +518,6 @@ void Decoder::State::EndOfMinute(std::int64_t gap, int extra) {
         if (whole.size() > 2) whole.pop_front();
     }
     Check(gap, bits);
-    if (getenv("DCF_DATES")) {
-        const auto& d = evidence.date_scores();
-        std::vector<int> order(d.size());
-        for (size_t i = 0; i < d.size(); ++i) order[i] = (int)i;
-        std::partial_sort(order.begin(), order.begin() + 4, order.end(), [&](int a, int b) { return d[a] > d[b]; });
-        fprintf(stderr, "dates idx %d:", index);
-        for (int i = 0; i < 4; ++i) fprintf(stderr, " %d=%.1f", order[i], d[order[i]]);
-        fprintf(stderr, " tod %d\n", evidence.time_of_day());
-        for (int b = 36; b < 59; ++b) fprintf(stderr, "%+.1f ", bits[b]);
-        fprintf(stderr, "\n");
-    }
-    if (getenv("DCF_DEBUG"))
-        fprintf(stderr, "gap %lld idx %d seen %d tod %.1f date %.1f zone %.1f conf %d gapm %.1f edges %.0f/%.0f w %.2f %.2f %.2f %.2f %.2f\n", (long long)gap, index, seen,
-                evidence.time_of_day_sureness(), evidence.date_sureness(), evidence.zone_sureness(), confirmed, 0.0, zero_end, one_end,
-                bit_weight[0], bit_weight[1], bit_weight[2], bit_weight[3], bit_weight[4]);
 }
 
 std::optional<sys_seconds> Decoder::State::Told(std::int64_t gap) const {
@@ -540,8 +529,8 @@ std::optional<sys_seconds> Decoder::State::Told(std::int64_t gap) const {
 }
 
 void Decoder::State::Check(std::int64_t gap, const SoftBits& bits) {
-    const bool sure = evidence.time_of_day_sureness() >= kSure && evidence.date_sureness() >= kSure &&
-                      evidence.zone_sureness() >= kSure;
+    const bool sure = evidence.time_of_day_sureness() >= kSure &&
+                      evidence.date_sureness() >= kSure && evidence.zone_sureness() >= kSure;
     const auto told = Told(gap);
     if (confirmed) {
         if (sure && *told != Count(gap + 1)) {

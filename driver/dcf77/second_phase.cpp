@@ -31,7 +31,8 @@ int Wrap(int bin, int bins) {
 
 void SecondPhase::Add(PulseClock::time_point start) {
     const double offset = Offset(start);
-    const auto bin = static_cast<std::size_t>(std::min(static_cast<int>(offset / kBin.count()), kBins - 1));
+    const auto bin =
+        static_cast<std::size_t>(std::min(static_cast<int>(offset / kBin.count()), kBins - 1));
     bins_[bin] += 1;
     offsets_[bin] += offset;
 }

@@ -67,8 +67,8 @@ std::vector<Pulse> Line(sys_seconds start, seconds length, const Disturbance& d,
         for (int n = std::poisson_distribution<int>(d.spurious)(random); n > 0; --n) {
             const auto begin =
                 Steady(second) + duration_cast<PulseClock::duration>(seconds(1) * uniform());
-            pulses.push_back(
-                {begin, duration_cast<PulseClock::duration>(milliseconds(5) * (1 + 79 * uniform()))});
+            pulses.push_back({begin, duration_cast<PulseClock::duration>(milliseconds(5) *
+                                                                         (1 + 79 * uniform()))});
         }
     }
     std::sort(pulses.begin(), pulses.end(),
@@ -112,8 +112,8 @@ void ExpectRight(const std::vector<TimeMark>& marks, const std::string& what) {
 
 TEST(Decoder, ACleanSignalGivesItsTimeWithTheSecondMinuteItTells) {
     const struct {
-        int start_second;   // of 13:25 UTC
-        int first_minute;   // the first time: second 0 of this minute of 13:xx
+        int start_second;  // of 13:25 UTC
+        int first_minute;  // the first time: second 0 of this minute of 13:xx
     } cases[] = {
         // The running minute's time bits (21 to 35) were seen: with the first whole minute.
         {3, 27},
@@ -134,8 +134,8 @@ TEST(Decoder, ACleanSignalGivesItsTimeWithTheSecondMinuteItTells) {
             EXPECT_EQ(marks[i].utc, marks[i - 1].utc + seconds(1)) << what;
         EXPECT_EQ(marks.back().utc, start + minutes(5) - seconds(2)) << what;
         EXPECT_FALSE(marks.front().minute.summer_time);
-        EXPECT_EQ(marks.front().minute.local, local_days(2026y / December / 20) + hours(14) +
-                                                  minutes(c.first_minute));
+        EXPECT_EQ(marks.front().minute.local,
+                  local_days(2026y / December / 20) + hours(14) + minutes(c.first_minute));
     }
 }
 
@@ -150,8 +150,7 @@ TEST(Decoder, TwoFlippedBitsNeverGiveAWrongTime) {
             if (minute == flipped) bits.flip(22), bits.flip(23);
             return bits;
         };
-        const auto marks =
-            Decode(Line(start, minutes(8), {}, 1, code), Steady(start + minutes(8)));
+        const auto marks = Decode(Line(start, minutes(8), {}, 1, code), Steady(start + minutes(8)));
         ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, "flipped pair"));
         EXPECT_FALSE(marks.empty()) << "later minutes outweigh the flipped one";
     }
@@ -204,7 +203,8 @@ TEST(Decoder, ALeapSecondLengthensTheMinuteAndTheAnnouncementEnds) {
         const sys_seconds minute = floor<minutes>(second);
         const auto s = static_cast<std::size_t>((second - minute).count());
         // After the leap second everything comes a second later.
-        const auto at = Steady(second) + (second > leap_minute + seconds(59) ? seconds(1) : seconds(0));
+        const auto at =
+            Steady(second) + (second > leap_minute + seconds(59) ? seconds(1) : seconds(0));
         auto bits = pc::Dcf77Code(minute);
         bits[19] = minute >= Utc(2016, 12, 31, 23, 0) && minute <= leap_minute;
         if (s < 59) line.push_back({at, milliseconds(bits[s] ? 200 : 100)});
