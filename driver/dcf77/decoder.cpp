@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "driver/dcf77/mark_reader.h"
 #include "driver/dcf77/second_phase.h"
 #include "driver/dcf77/time_evidence.h"
 
@@ -14,18 +15,8 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr milliseconds kBin{5};
-// A second's line is kept from 50 ms before its start to 950 ms after.
-constexpr milliseconds kBefore{50};
-constexpr int kProfileBins = 200;
-// After its mark the rest of a second shows how much noise covers the line.
-constexpr double kQuietFrom = 400;
-constexpr double kQuietTo = 900;
-constexpr int kBuckets = 5;
-// The buckets of coverage, the full one parted by where the line falls: near
-// where long marks end, or elsewhere (noise that covers the window, or
-// a mark that noise lengthened).
-constexpr int kClasses = kBuckets + 1;
+constexpr milliseconds kBin{kLineStep};
+constexpr milliseconds kBefore{kLineBefore};
 // A second is closed this long after it began: its mark has ended by then,
 // a byte for it has arrived, and any noise pulse in its rest has ended.
 constexpr milliseconds kClose{1450};
@@ -42,12 +33,6 @@ constexpr double kMinuteMargin = 2.5;
 constexpr double kFixedBitWeight = 0.5;
 // Without any mark for this long the count is no longer trusted.
 constexpr std::int64_t kLongestSilence = 30 * 60;
-// A bit's log-likelihood ratio is capped at the weight TimeEvidence gives a sure bit.
-constexpr double kBitWeightCap = 2.5;
-// Log-likelihood ratios below this tell too little to be trusted.
-constexpr double kWeakHint = 0.7;
-// Mark lengths are learnt from this many marks on.
-constexpr double kEdgesToLearn = 15;
 
 std::int64_t Mod(std::int64_t value, std::int64_t divisor) {
     return ((value % divisor) + divisor) % divisor;
@@ -56,7 +41,7 @@ std::int64_t Mod(std::int64_t value, std::int64_t divisor) {
 struct Slot {
     std::int64_t n = INT64_MIN;
     bool observed = false;
-    std::bitset<kProfileBins> line;  // the mark level in 5 ms steps
+    SecondLine line;
 };
 
 // Leap seconds end a UTC month (in practice June or December); bit 19 has
@@ -86,20 +71,7 @@ struct Decoder::State {
     std::int64_t next_slot = 0;
     std::vector<Slot> ring = std::vector<Slot>(kRing);
 
-    // Where marks end: the two lengths, learnt from the marks.
-    std::array<double, 80> edges{};  // 5 ms bins
-    double edge_total = 0;
-    int edges_since_fit = 0;
-    double zero_end = 100;  // ms after the second's start
-    double one_end = 200;
-    double zero_spread = 15;  // how far the ends stray
-    double one_spread = 15;
-    // How the part of a second that tells 0 from 1 looks without a long
-    // mark: the coverage of quiet windows of the same width, in buckets.
-    std::array<double, kClasses> quiet{};
-    double quiet_total = 0;
-    double quiet_cover = 0;                     // the share of the line that noise covers
-    std::array<double, kClasses> bit_weight{};  // log-likelihood ratio of 1 against 0
+    MarkReader reader;
 
     std::array<double, 60> gap_scores{};
     std::optional<std::int64_t> minute_gap;  // slot index mod 60 of second 59
@@ -130,44 +102,11 @@ struct Decoder::State {
         return slot.n == n && slot.observed ? &slot : nullptr;
     }
 
-    double Coverage(const Slot& slot, double from_ms, double to_ms) const {
-        const int first = std::clamp(static_cast<int>((from_ms + 50) / 5), 0, kProfileBins);
-        const int last = std::clamp(static_cast<int>((to_ms + 50) / 5), first + 1, kProfileBins);
-        int on = 0;
-        for (int i = first; i < last; ++i) on += slot.line[static_cast<std::size_t>(i)];
-        return static_cast<double>(on) / (last - first);
-    }
-    // How surely a mark began this second: 0 none, 1 sure.
-    double Presence(const Slot& slot) const {
-        return Coverage(slot, 10, std::max(zero_end - 30, 40.0));
-    }
-    // The bit: -1 a sure 0, +1 a sure 1, 0 no mark or no telling.
-    float Soft(const Slot& slot) const {
-        const double present = std::clamp((Presence(slot) - 0.25) / 0.45, 0.0, 1.0);
-        return static_cast<float>(present * bit_weight[Class(slot, zero_end + 15, one_end - 15)]);
-    }
-    double EndBand() const { return 2.5 * one_spread + 5; }
-    // The window's bucket; a full one parted by where the line falls after it.
-    std::size_t Class(const Slot& slot, double from, double to) const {
-        const std::size_t bucket = Bucket(Coverage(slot, from, to));
-        if (bucket < kBuckets - 1) return bucket;
-        int end = std::clamp(static_cast<int>((to + 50) / 5), 0, kProfileBins);
-        while (end < kProfileBins && slot.line[static_cast<std::size_t>(end)]) ++end;
-        const double fall = end * 5.0 - 50;
-        return std::abs(fall - (to + 15)) <= EndBand() ? bucket : bucket + 1;
-    }
-    static std::size_t Bucket(double coverage) {
-        return static_cast<std::size_t>(
-            std::clamp(static_cast<int>(coverage * kBuckets), 0, kBuckets - 1));
-    }
-    void LearnNoise(const Slot& slot);
-
     void Reset(PulseClock::time_point at);
     void ForgetMinutes();
     void ForgetTime();
     void Lock(PulseClock::duration found);
     void Close(std::int64_t n, std::vector<TimeMark>& marks);
-    void LearnEdge(const Slot& slot);
     void FindMinute(std::int64_t n);
     void EndOfMinute(std::int64_t gap, int extra);
     void Check(std::int64_t gap, const SoftBits& bits);
@@ -257,15 +196,14 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
     Slot& slot = At(n);
     slot = Slot{n, start - kBefore >= std::max(*observed_since, complete_from), {}};
     for (const auto& pulse : pulses) {
-        if (pulse.start >= start + kProfileBins * kBin - kBefore) break;
+        if (pulse.start >= start + kLineBins * kBin - kBefore) break;
         const auto end = pulse.start + pulse.width;
         if (end <= start - kBefore) continue;
         const int first = static_cast<int>(
             std::max<PulseClock::duration>(pulse.start - (start - kBefore) + kBin / 2, {}) / kBin);
-        const int last =
-            static_cast<int>(std::min<PulseClock::duration>(end - (start - kBefore) + kBin / 2,
-                                                            kProfileBins * kBin) /
-                             kBin);
+        const int last = static_cast<int>(
+            std::min<PulseClock::duration>(end - (start - kBefore) + kBin / 2, kLineBins * kBin) /
+            kBin);
         for (int i = first; i < last; ++i) slot.line.set(static_cast<std::size_t>(i));
     }
     while (!pulses.empty() &&
@@ -273,12 +211,11 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
            pulses.front().start < start + seconds(1) - kBefore)
         pulses.pop_front();
 
-    const double presence = slot.observed ? Presence(slot) : 0;
+    const double presence = slot.observed ? reader.Presence(slot.line) : 0;
     if (slot.observed) {
-        LearnEdge(slot);
-        LearnNoise(slot);
+        reader.Learn(slot.line);
         const double absent = std::clamp((0.6 - presence) / 0.35 * 2 - 1, -1.0, 1.0);
-        const float bit = Soft(slot);
+        const float bit = reader.Soft(slot.line);
         gap_scores[static_cast<std::size_t>(Mod(n, 60))] += absent;
         gap_scores[static_cast<std::size_t>(Mod(n - 1, 60))] -= kFixedBitWeight * bit;
         gap_scores[static_cast<std::size_t>(Mod(n - 21, 60))] += kFixedBitWeight * bit;
@@ -330,126 +267,6 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
     }
 }
 
-void Decoder::State::LearnEdge(const Slot& slot) {
-    // The mark that begins near the second's start (the line bare just
-    // before it) and ends before 400 ms: where it ends.
-    constexpr int kEarliest = (50 - 45) / 5, kLatest = (50 + 45) / 5;
-    int begin = kEarliest;
-    while (begin <= kLatest && !slot.line[static_cast<std::size_t>(begin)]) ++begin;
-    if (begin > kLatest || slot.line[static_cast<std::size_t>(begin - 1)]) return;
-    int end = begin;
-    while (end < kProfileBins && slot.line[static_cast<std::size_t>(end)]) ++end;
-    const double ms = end * 5.0 - 50;
-    if (ms >= 400 || ms < 30) return;
-    for (auto& bin : edges) bin *= 0.995;
-    edge_total = edge_total * 0.995 + 1;
-    edges[static_cast<std::size_t>(ms / 5)] += 1;
-    if (edge_total < kEdgesToLearn) return;
-    // Two groups of mark ends, found by expectation maximisation from where
-    // they were last seen, beside noise spread evenly: receivers make their
-    // marks longer or shorter than 100 and 200 ms.
-    if (++edges_since_fit < 10) return;
-    edges_since_fit = 0;
-    double mean[2] = {zero_end, one_end};
-    double spread[2] = {25, 25};
-    double share[3] = {0.45, 0.45, 0.1};
-    for (int round = 0; round < 15; ++round) {
-        double w[3] = {}, m[2] = {}, v[2] = {};
-        for (std::size_t i = 0; i < edges.size(); ++i) {
-            if (edges[i] <= 0) continue;
-            const double x = i * 5.0 + 2.5;
-            double p[3];
-            for (int k = 0; k < 2; ++k)
-                p[k] =
-                    share[k] / spread[k] * std::exp(-0.5 * std::pow((x - mean[k]) / spread[k], 2));
-            p[2] = share[2] / 400 * 2.5;
-            const double sum = p[0] + p[1] + p[2];
-            for (int k = 0; k < 3; ++k) {
-                const double r = edges[i] * p[k] / sum;
-                w[k] += r;
-                if (k < 2) m[k] += r * x, v[k] += r * x * x;
-            }
-        }
-        const double total = w[0] + w[1] + w[2];
-        for (int k = 0; k < 2; ++k) {
-            if (w[k] < 1e-6) continue;
-            mean[k] = m[k] / w[k];
-            spread[k] =
-                std::clamp(std::sqrt(std::max(v[k] / w[k] - mean[k] * mean[k], 0.0)), 8.0, 40.0);
-        }
-        for (int k = 0; k < 3; ++k) share[k] = std::max(w[k] / total, 0.02);
-    }
-    if (mean[1] - mean[0] >= 30 && mean[0] >= 40 && mean[1] <= 320) {
-        zero_end = mean[0], one_end = mean[1];
-        zero_spread = spread[0], one_spread = spread[1];
-    }
-}
-
-void Decoder::State::LearnNoise(const Slot& slot) {
-    const double width = std::max(one_end - zero_end - 30, 20.0);
-    for (double from = kQuietFrom; from + width <= kQuietTo; from += width) {
-        for (auto& bucket : quiet) bucket *= 0.998;
-        quiet_total = quiet_total * 0.998 + 1;
-        quiet_cover = quiet_cover * 0.998 + Coverage(slot, from, from + width);
-        quiet[Class(slot, from, from + width)] += 1;
-    }
-    // Where marks end says how much of that part a short or a long mark
-    // covers; noise on the line adds its own cover, and the line shows the
-    // more of the two.
-    const double from = zero_end + 15, to = one_end - 15;
-    const auto cover = [&](double end, double spread) {
-        std::array<double, kBuckets> shares{};
-        double sum = 0;
-        for (double e = end - 3 * spread; e <= end + 3 * spread; e += 1) {
-            const double w = std::exp(-0.5 * std::pow((e - end) / spread, 2));
-            shares[Bucket(std::clamp((e - from) / (to - from), 0.0, 1.0))] += w;
-            sum += w;
-        }
-        for (auto& share : shares) share /= sum;
-        return shares;
-    };
-    const auto short_mark = cover(zero_end, zero_spread);
-    const auto long_mark = cover(one_end, one_spread);
-    std::array<double, kBuckets> noise{};
-    for (std::size_t b = 0; b < kBuckets; ++b)
-        noise[b] = quiet_total > 0 ? quiet[b] / quiet_total : (b == 0 ? 1 : 0);
-    noise[kBuckets - 1] += quiet_total > 0 ? quiet[kBuckets] / quiet_total : 0;
-    const double full = quiet[kBuckets - 1] + quiet[kBuckets];
-    const double noise_near = full > 0 ? quiet[kBuckets - 1] / full : 0;
-    const double cover_share = quiet_total > 0 ? quiet_cover / quiet_total : 0;
-    const auto with_noise = [&](const std::array<double, kBuckets>& mark) {
-        std::array<double, kBuckets> seen{};
-        double mark_below = 0, noise_below = 0, both_below = 0;
-        for (std::size_t b = 0; b < kBuckets; ++b) {
-            mark_below += mark[b];
-            noise_below += noise[b];
-            const double both = mark_below * noise_below;
-            seen[b] = both - both_below;
-            both_below = both;
-        }
-        return seen;
-    };
-    const auto zero_buckets = with_noise(short_mark);
-    const auto one_buckets = with_noise(long_mark);
-    std::array<double, kClasses> zero{}, one{};
-    for (std::size_t b = 0; b + 1 < kBuckets; ++b)
-        zero[b] = zero_buckets[b], one[b] = one_buckets[b];
-    // A short mark covered fully is covered by noise, falling where noise
-    // falls; a long mark falls at its end unless noise goes on after it.
-    zero[kBuckets - 1] = zero_buckets[kBuckets - 1] * noise_near;
-    zero[kBuckets] = zero_buckets[kBuckets - 1] * (1 - noise_near);
-    const double own_end = 0.98 * (1 - cover_share);
-    one[kBuckets - 1] = one_buckets[kBuckets - 1] * own_end;
-    one[kBuckets] = one_buckets[kBuckets - 1] * (1 - own_end);
-    // A weak hint is worth less than the error in estimating it: it would
-    // add up over minutes to a bias. Only clear hints count.
-    for (std::size_t b = 0; b < kClasses; ++b) {
-        const double ratio = std::log((one[b] + 1e-4) / (zero[b] + 1e-4));
-        bit_weight[b] =
-            std::abs(ratio) < kWeakHint ? 0 : std::clamp(ratio / kBitWeightCap, -1.0, 1.0);
-    }
-}
-
 void Decoder::State::FindMinute(std::int64_t n) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < gap_scores.size(); ++i)
@@ -479,7 +296,7 @@ void Decoder::State::EndOfMinute(std::int64_t gap, int extra) {
         const Slot* slot = Seen(gap - 59 - extra + i);
         if (!slot) continue;
         ++seen;
-        bits[static_cast<std::size_t>(i)] = Soft(*slot);
+        bits[static_cast<std::size_t>(i)] = reader.Soft(slot->line);
     }
     if (seen == 0 || (whole_minutes_only && seen < 59)) return;
     if (!first_gap) first_gap = gap;
@@ -582,15 +399,15 @@ Reception Decoder::reception() const {
         if (s.minute_gap && Mod(n, 60) == *s.minute_gap) continue;
         ++counted;
         if (!slot) continue;
-        if (s.Presence(*slot) >= 0.5) ++r.marks;
-        clarity += std::abs(s.Soft(*slot));
+        if (s.reader.Presence(slot->line) >= 0.5) ++r.marks;
+        clarity += std::abs(s.reader.Soft(slot->line));
     }
     r.quality = counted ? static_cast<int>(std::lround(100 * clarity / counted)) : 0;
     if (!s.minute_gap) return r;
     const auto now_slot = duration_cast<seconds>(s.now - s.Start(0)).count();
     r.second = static_cast<int>(Mod(now_slot - *s.minute_gap - 1, 60));
     for (std::int64_t n = now_slot - r.second; n <= last; ++n)
-        if (const Slot* slot = s.Seen(n); slot && s.Presence(*slot) >= 0.5) ++r.bits;
+        if (const Slot* slot = s.Seen(n); slot && s.reader.Presence(slot->line) >= 0.5) ++r.bits;
     if (s.confirmed) {
         r.expected_wait = seconds(0);
         return r;
