@@ -129,6 +129,13 @@ int PutToVidOut(int ch) {
 
 }  // namespace
 
+// The terminal's default colours and no video attributes (curses' pair 0
+// may be a colour pair of its own).
+void Presenter::TerminalsOwnLook() {
+    for (const char* name : {"sgr0", "op"})
+        if (const char* reset = Capability(name)) std::fputs(reset, out_);
+}
+
 void Presenter::WriteOnNormalScreen(const Grid& grid, std::uint8_t normattr) {
     const Look plain = LookOf(normattr, colours_);
     auto blank = [&](const Cell& c) {
@@ -153,10 +160,12 @@ void Presenter::WriteOnNormalScreen(const Grid& grid, std::uint8_t normattr) {
                 std::fwrite(text.data(), 1, text.size(), out_);
                 text.clear();
                 // The start-up look is the terminal's own, as around the program.
-                const auto [attrs, pair] = LookOf(cell.attr, colours_) == plain
-                                               ? CursesLook{}
-                                               : CursesLookOf(cell.attr, colours_);
-                vid_puts(attrs, pair, nullptr, PutToVidOut);
+                if (LookOf(cell.attr, colours_) == plain) {
+                    TerminalsOwnLook();
+                } else {
+                    const auto [attrs, pair] = CursesLookOf(cell.attr, colours_);
+                    vid_puts(attrs, pair, nullptr, PutToVidOut);
+                }
                 look_of = cell.attr;
             }
             if (utf8_)
@@ -165,7 +174,7 @@ void Presenter::WriteOnNormalScreen(const Grid& grid, std::uint8_t normattr) {
                 text += FallbackOf(cell.ch).line_drawing ? '?' : FallbackOf(cell.ch).ch;
         }
         std::fwrite(text.data(), 1, text.size(), out_);
-        vid_puts(A_NORMAL, 0, nullptr, PutToVidOut);
+        TerminalsOwnLook();
         std::fputs("\r\n", out_);
     }
     std::fflush(out_);

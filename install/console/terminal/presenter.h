@@ -48,6 +48,7 @@ class Presenter final : public Display {
     bool ErasableBlank(Cell cell) const;
     void Put(int row, int column, Cell cell);
     void Shape(CursorShape shape);
+    void TerminalsOwnLook();
 
     FILE* out_;
     bool utf8_;
