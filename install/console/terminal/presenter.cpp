@@ -163,7 +163,10 @@ void Presenter::WriteOnNormalScreen(const Grid& grid, std::uint8_t normattr) {
                 if (LookOf(cell.attr, colours_) == plain) {
                     TerminalsOwnLook();
                 } else {
+                    // From curses' own idea of the plain look, which the
+                    // terminal's own look above leaves it without.
                     const auto [attrs, pair] = CursesLookOf(cell.attr, colours_);
+                    vid_puts(A_NORMAL, 0, nullptr, PutToVidOut);
                     vid_puts(attrs, pair, nullptr, PutToVidOut);
                 }
                 look_of = cell.attr;
