@@ -93,7 +93,6 @@ class SessionImpl final : public Session {
         : screen_(screen),
           in_(in),
           out_(out),
-          utf8_(utf8),
           signals_(signals),
           presenter_(out, utf8, colours),
           input_(
@@ -142,7 +141,6 @@ class SessionImpl final : public Session {
     SCREEN* screen_;
     FILE* in_;
     FILE* out_;
-    bool utf8_;
     bool signals_;
     bool restored_ = false;
     Presenter presenter_;
