@@ -38,7 +38,7 @@ class WindowListTest : public MdiTest {
   protected:
     void OpenNumbered(int count) {
         for (int n = 1; n <= count; ++n)
-            children.push_back(Open(("w" + std::to_string(n)).c_str()));
+            children.push_back(Open(std::string("w").append(std::to_string(n)).c_str()));
     }
     bool IsActive(const Window* child) const {
         return frame->HostOf()->mdi->currentSubWindow() == child->HostOf()->sub;
@@ -51,7 +51,8 @@ TEST_F(WindowListTest, TwoHundredChildrenShowTheFirstNineAndOneItemForAll) {
     OpenNumbered(200);
     std::vector<std::string> expected = {"&Ende", "-"};
     for (int n = 1; n <= 9; ++n)
-        expected.push_back("&" + std::to_string(n) + " w" + std::to_string(n));
+        expected.push_back(
+            std::string("&").append(std::to_string(n)).append(" w").append(std::to_string(n)));
     expected.push_back("Weitere Fenster...");
     EXPECT_EQ(fw::testing::MenuTexts(*frame, 0), expected);
 
