@@ -118,6 +118,21 @@ class Child {
     int code_ = -1;
 };
 
+// The time service installed instead of chrony, if any.
+std::optional<std::string> OtherTimeService() {
+    for (const char* name : {"systemd-timesyncd", "ntp", "ntpsec", "openntpd"}) {
+        const std::string command =
+            std::string("dpkg-query -W -f='${Status}' ") + name + " 2>/dev/null";
+        FILE* query = popen(command.c_str(), "r");
+        if (!query) continue;
+        char status[64] = {};
+        const std::size_t got = std::fread(status, 1, sizeof status - 1, query);
+        pclose(query);
+        if (std::string(status, got) == "install ok installed") return name;
+    }
+    return std::nullopt;
+}
+
 // chronyc's answer in its comma-separated form.
 std::string Chronyc(const std::string& chronyc, const fs::path& socket, const fs::path& dir) {
     const auto out = dir / "chronyc.out";
@@ -160,9 +175,14 @@ class ChronyChain : public ::testing::Test {
     void SetUp() override {
         chronyd_ = Find("chronyd");
         chronyc_ = Find("chronyc");
-        if (!chronyd_ || !chronyc_)
-            GTEST_SKIP()
-                << "chronyd or chronyc is not installed (scripts/install-deps installs chrony)";
+        if (!chronyd_ || !chronyc_) {
+            // scripts/install-deps leaves chrony out beside another time service.
+            if (const auto other = OtherTimeService())
+                GTEST_SKIP() << "chronyd ist nicht installiert: scripts/install-deps lässt chrony "
+                                "neben dem Zeitdienst "
+                             << *other << " weg (scripts/install-deps --chrony installiert es)";
+            FAIL() << "chronyd or chronyc is missing, and no other time service explains it";
+        }
         std::string pattern = (fs::temp_directory_path() / "ztrd-chrony-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         ASSERT_TRUE(shm_.made()) << "no free shared-memory unit";

@@ -120,6 +120,14 @@ std::string Repeated(const std::string& piece, int times) {
     return out;
 }
 
+// In quotation marks; appended, which g++ 12 at -O3 does not mistake for an
+// overlapping copy as it does "\"" + text.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    out.append(text).append("\"");
+    return out;
+}
+
 TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
     using Kind = ParseError::Kind;
     const std::string head = "tikora-layout 1\nstopwatch-count 2\n";
@@ -201,10 +209,10 @@ TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
          Kind::BadContent, "direction=up: erlaubt ist „forward“ oder „backward“"},
         {titled("\"open"), Kind::BadContent, "endet ohne Anführungszeichen"},
         {titled("\"a\"b"), Kind::BadContent, "fehlt ein Leerzeichen"},
-        {titled("\"" + std::string(kMaxTitleBytes + 1, 'x') + "\""), Kind::BadContent,
+        {titled(Quoted(std::string(kMaxTitleBytes + 1, 'x'))), Kind::BadContent,
          "Zeile 3: der Titel ist 101 Bytes lang; erlaubt sind 100 Bytes"},
         // The limit counts bytes: 51 times "ü" is 102 of them.
-        {titled("\"" + Repeated("ü", 51) + "\""), Kind::BadContent,
+        {titled(Quoted(Repeated("ü", 51))), Kind::BadContent,
          "der Titel ist 102 Bytes lang; erlaubt sind 100 Bytes"},
         // Titles are UTF-8: no stray byte, overlong form, surrogate, value
         // past U+10FFFF or cut-off character, and no C1 control either.
