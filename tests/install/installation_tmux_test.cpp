@@ -81,8 +81,8 @@ class InstallPane : public tmux::Pane {
                     .c_str()) != 0)
             return "echo make-demo-pc failed; exec sleep 600\n";
         if (setup.prepare) setup.prepare(pc);
-        // The driver's last run waits for a DCF77 minute the simulator never
-        // sends: 125 s, or about 6 s at the driver's test speed.
+        // The driver's last run waits for a DCF77 time the simulator never
+        // sends: 185 s, or about 9 s at the driver's test speed.
         std::string script = "set -a\n. " + pc.string() + "/pc.env\nTEMPOLINO_DCF77_SPEED=20\n";
         if (setup.receiver == Receiver::Answers) {
             script += std::string(RECEIVER_SIMULATOR) + " > " + (dir / "com1").string() +
