@@ -12,9 +12,10 @@ constexpr double kQuietTo = 900;
 // A bit's log-likelihood ratio is capped at the weight the time's evidence
 // gives a sure bit.
 constexpr double kBitWeightCap = 2.5;
-// Log-likelihood ratios below this tell too little to be trusted: they
-// would add up over minutes to a bias.
+// Log-likelihood ratios below this tell too little to be trusted.
 constexpr double kWeakHint = 0.7;
+// How much of its log-likelihood ratio a bit's reading is trusted with.
+constexpr double kTrust = 0.75;
 // Mark lengths are learnt from this many marks on.
 constexpr double kEndsToLearn = 15;
 
@@ -120,8 +121,9 @@ void MarkReader::LearnNoise(const SecondLine& line) {
         quiet_[Class(line, from, from + width)] += 1;
     }
     // Where marks end says how much of that part a short or a long mark
-    // covers; noise on the line adds its own cover, and the line shows the
-    // more of the two.
+    // covers; noise on the line adds its own cover. How the two combine is
+    // taken the way that makes a 1 look less sure: for a short mark they
+    // add up, for a long one the line shows only the more of the two.
     const double from = zero_end_ + 15, to = one_end_ - 15;
     const auto cover = [&](double end, double spread) {
         std::array<double, kBuckets> shares{};
@@ -155,7 +157,14 @@ void MarkReader::LearnNoise(const SecondLine& line) {
         }
         return seen;
     };
-    const auto zero_buckets = with_noise(short_mark);
+    const auto added_noise = [&](const std::array<double, kBuckets>& mark) {
+        std::array<double, kBuckets> seen{};
+        for (std::size_t m = 0; m < kBuckets; ++m)
+            for (std::size_t n = 0; n < kBuckets; ++n)
+                seen[std::min<std::size_t>(m + n, kBuckets - 1)] += mark[m] * noise[n];
+        return seen;
+    };
+    const auto zero_buckets = added_noise(short_mark);
     const auto one_buckets = with_noise(long_mark);
     std::array<double, kClasses> zero{}, one{};
     for (std::size_t b = 0; b + 1 < kBuckets; ++b)
@@ -167,10 +176,11 @@ void MarkReader::LearnNoise(const SecondLine& line) {
     const double own_end = 0.98 * (1 - cover_share);
     one[kBuckets - 1] = one_buckets[kBuckets - 1] * own_end;
     one[kBuckets] = one_buckets[kBuckets - 1] * (1 - own_end);
-    // A weak hint is worth less than the error in estimating it: it would
-    // add up over minutes to a bias. Only clear hints count.
+    // The model is rough: every ratio counts a quarter less than it says,
+    // and a weak hint, worth less than the error in estimating it, not at
+    // all (it would add up over minutes to a bias).
     for (std::size_t b = 0; b < kClasses; ++b) {
-        const double ratio = std::log((one[b] + 1e-4) / (zero[b] + 1e-4));
+        const double ratio = kTrust * std::log((one[b] + 1e-4) / (zero[b] + 1e-4));
         bit_weight_[b] =
             std::abs(ratio) < kWeakHint ? 0 : std::clamp(ratio / kBitWeightCap, -1.0, 1.0);
     }
