@@ -27,6 +27,10 @@ constexpr seconds kKeptUnlocked{90};
 // Log-odds each field of the time must reach: e^-12, about one in 160000,
 // against all its other values together.
 constexpr double kSure = 12;
+// Besides, the best time must agree with nearly every clear bit it explains,
+// and there must be enough of them.
+constexpr double kAgreeing = 0.9;
+constexpr int kClearBits = 40;
 // How much the missing mark's place must lead before the minute is found.
 constexpr double kMinuteMargin = 2.5;
 // The weight of bits 0 (always 0) and 20 (always 1) for the minute's phase.
@@ -346,8 +350,10 @@ std::optional<sys_seconds> Decoder::State::Told(std::int64_t gap) const {
 }
 
 void Decoder::State::Check(std::int64_t gap, const SoftBits& bits) {
+    const auto fit = evidence.fit();
     const bool sure = evidence.time_of_day_sureness() >= kSure &&
-                      evidence.date_sureness() >= kSure && evidence.zone_sureness() >= kSure;
+                      evidence.date_sureness() >= kSure && evidence.zone_sureness() >= kSure &&
+                      fit.agreeing >= kAgreeing && fit.clear_bits >= kClearBits;
     const auto told = Told(gap);
     if (confirmed) {
         if (sure && *told != Count(gap + 1)) {

@@ -39,6 +39,16 @@ class TimeEvidence {
     bool summer_time() const { return zone_ > 0; }
     double zone_sureness() const;
 
+    // How well the best time explains the minutes kept: the share of their
+    // clear bits (time of day, date, zone, and bit 20, always 1) that agree
+    // with what it would have sent, and how many clear bits there were. A
+    // signal that tells no time at all can make some time lead by chance;
+    // it cannot make one agree with nearly every bit.
+    struct Fit {
+        double agreeing = 0;
+        int clear_bits = 0;
+    };
+    Fit fit() const;
     // Minutes scored since the last Clear.
     int minutes() const { return count_; }
 
