@@ -4,6 +4,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -135,10 +136,13 @@ KeepResult KeepClock(const std::string& device, const ClockSettings& settings, b
     const auto deadline =
         run_once ? PulseClock::now() + duration_cast<PulseClock::duration>(kOnceWait) / host.speed
                  : PulseClock::time_point::max();
-    const bool alive = port->Watch(reader, deadline, [&] {
-        chain.OnIdle();
-        return chain.done() || stop.Arrived();
-    });
+    // Until the chain can tell its next moment: a look every 250 ms.
+    const bool alive = port->Watch(
+        reader, -1, [&](PulseClock::time_point now) -> std::optional<PulseClock::time_point> {
+            chain.OnIdle();
+            if (chain.done() || stop.Arrived() || now >= deadline) return std::nullopt;
+            return std::min(deadline, now + milliseconds(250));
+        });
     if (chain.failed()) {
         why = chain.why();
         return KeepResult::Failed;
