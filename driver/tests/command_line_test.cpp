@@ -104,6 +104,8 @@ TEST(CommandLine, RefusesEverythingElseAndSaysWhy) {
         {"COM1 /X /U", "unbekannte Option \"/X\""},
         {"COM1 /U extra", "unbekannte Option \"extra\""},
         {"COM1 /U;reboot", "unbekannte Option \"/U;reboot\""},
+        {"COM1 /U /X\x1b[2J", "unbekannte Option \"/X\\x1B[2J\""},
+        {"COM\x1b", "\"COM\\x1B\" ist keine Schnittstelle"},
     };
     for (const auto& c : cases) {
         const auto parsed = ParseCommandLine(Words(c.line));
