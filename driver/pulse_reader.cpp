@@ -73,7 +73,8 @@ void PulseReader::DecideLevel(Line& line, PulseClock::time_point at) const {
 // before it.
 int PulseReader::RhythmOf(const Line& line) const {
     if (!line.mark_active) return 0;
-    std::vector<PulseClock::time_point> marks;
+    auto& marks = marks_;
+    marks.clear();
     std::optional<PulseClock::time_point> previous;
     for (const Phase& phase : line.short_phases) {
         if (phase.active != *line.mark_active) continue;
@@ -134,13 +135,17 @@ void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
         }
         return;
     }
+    bool new_phase = false;
     for (unsigned n = 0; n < lines_.size(); ++n) {
+        if (!(signal_.lines & (1u << n))) continue;
         Line& line = lines_[n];
         Weigh(line, at);
         const bool active = (lines >> n) & 1u;
         if (active != line.active) {
-            if (line.since_known && at - line.since < kLongestMark)
+            if (line.since_known && at - line.since < kLongestMark) {
                 line.short_phases.push_back({line.since, at - line.since, line.active});
+                new_phase = true;
+            }
             line.active = active;
             line.since = at;
             line.since_known = true;
@@ -149,7 +154,8 @@ void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
             line.short_phases.pop_front();
         DecideLevel(line, at);
     }
-    DecideCarrier();
+    // The rhythm changes only with a new pulse.
+    if (new_phase) DecideCarrier();
     Emit();
 }
 

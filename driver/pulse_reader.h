@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "driver/pulse.h"
 
@@ -103,8 +104,9 @@ class PulseReader {
     bool opened_ = false;
     PulseClock::time_point opened_at_;
     std::array<Line, 4> lines_;
-    int carrier_ = -1;                                  // the line that carries the marks
-    std::optional<PulseClock::time_point> last_start_;  // of the last pulse from a line
+    int carrier_ = -1;                                   // the line that carries the marks
+    std::optional<PulseClock::time_point> last_start_;   // of the last pulse from a line
+    mutable std::vector<PulseClock::time_point> marks_;  // RhythmOf's, kept for its memory
 };
 
 }  // namespace driver
