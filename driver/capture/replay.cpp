@@ -13,28 +13,34 @@ namespace {
 
 using namespace std::chrono;
 
-std::string Utc(sys_seconds at) {
+struct Fields {
+    int year;
+    unsigned month, day;
+    long hour, minute, second;
+};
+
+Fields FieldsOf(sys_seconds at) {
     const auto day = floor<days>(at);
     const year_month_day date(day);
     const hh_mm_ss time(at - day);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d UTC", int(date.year()),
-                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
-                  int(time.minutes().count()), int(time.seconds().count()));
+    return {int(date.year()),           unsigned(date.month()),       unsigned(date.day()),
+            long(time.hours().count()), long(time.minutes().count()), long(time.seconds().count())};
+}
+
+std::string Utc(sys_seconds at) {
+    const Fields f = FieldsOf(at);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld UTC", f.year, f.month, f.day,
+                  f.hour, f.minute, f.second);
     return text;
 }
 
 // German legal time, as the telegram of the minute tells it.
 std::string German(const dcf77::TimeMark& mark) {
-    const auto at = mark.utc + hours(mark.minute.summer_time ? 2 : 1);
-    const auto day = floor<days>(at);
-    const year_month_day date(day);
-    const hh_mm_ss time(at - day);
-    char text[40];
-    std::snprintf(text, sizeof text, "%02u.%02u.%04d %02d:%02d:%02d %s", unsigned(date.day()),
-                  unsigned(date.month()), int(date.year()), int(time.hours().count()),
-                  int(time.minutes().count()), int(time.seconds().count()),
-                  mark.minute.summer_time ? "MESZ" : "MEZ");
+    const Fields f = FieldsOf(mark.utc + hours(mark.minute.summer_time ? 2 : 1));
+    char text[48];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04d %02ld:%02ld:%02ld %s", f.day, f.month, f.year,
+                  f.hour, f.minute, f.second, mark.minute.summer_time ? "MESZ" : "MEZ");
     return text;
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -50,15 +51,22 @@ class Terminal {
     std::string path_;
 };
 
-TEST(SerialPortWatch, WakesAtTheMomentAskedForAndNotBetween) {
-    Terminal terminal;
-    std::string error;
-    auto port = SerialPort::Open(terminal.path(), error);
-    ASSERT_TRUE(port) << error;
-    Recorder seen;
-    PulseReader reader(seen);
+class SerialPortWatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        port_ = SerialPort::Open(terminal_.path(), error);
+        ASSERT_TRUE(port_) << error;
+    }
+    Terminal terminal_;
+    std::unique_ptr<SerialPort> port_;
+    Recorder seen_;
+    PulseReader reader_{seen_};
+};
+
+TEST_F(SerialPortWatch, WakesAtTheMomentAskedForAndNotBetween) {
     std::vector<PulseClock::time_point> asked, woken;
-    const bool alive = port->Watch(reader, -1, [&](PulseClock::time_point now) {
+    const bool alive = port_->Watch(reader_, -1, [&](PulseClock::time_point now) {
         woken.push_back(now);
         if (woken.size() == 4) return std::optional<PulseClock::time_point>();
         asked.push_back(now + milliseconds(woken.size() == 1 ? 700 : 40));
@@ -67,44 +75,32 @@ TEST(SerialPortWatch, WakesAtTheMomentAskedForAndNotBetween) {
     EXPECT_TRUE(alive);
     ASSERT_EQ(woken.size(), 4u) << "called once at the start and once at each moment";
     for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_GE(woken[i + 1], asked[i]) << i;
-    EXPECT_TRUE(seen.pulses.empty());
+    EXPECT_TRUE(seen_.pulses.empty());
 }
 
-TEST(SerialPortWatch, EachByteWakesItAndIsAMark) {
-    Terminal terminal;
-    std::string error;
-    auto port = SerialPort::Open(terminal.path(), error);
-    ASSERT_TRUE(port) << error;
-    Recorder seen;
-    PulseReader reader(seen);
+TEST_F(SerialPortWatch, EachByteWakesItAndIsAMark) {
     int calls = 0;
     std::thread sender([&] {
         for (const std::uint8_t byte : {0xF0, 0x00, 0xC0}) {
             std::this_thread::sleep_for(milliseconds(30));
-            terminal.Send(byte);
+            terminal_.Send(byte);
         }
     });
     const auto start = PulseClock::now();
-    port->Watch(reader, -1, [&](PulseClock::time_point now) {
+    port_->Watch(reader_, -1, [&](PulseClock::time_point now) {
         ++calls;
-        const bool done = seen.pulses.size() == 3 || now - start > seconds(10);
+        const bool done = seen_.pulses.size() == 3 || now - start > seconds(10);
         return done ? std::nullopt : std::optional(PulseClock::time_point::max());
     });
     sender.join();
-    ASSERT_EQ(seen.pulses.size(), 3u);
-    EXPECT_EQ(seen.pulses[0].width, milliseconds(100));
-    EXPECT_EQ(seen.pulses[1].width, milliseconds(200));
-    EXPECT_EQ(seen.pulses[2].width, milliseconds(140));
+    ASSERT_EQ(seen_.pulses.size(), 3u);
+    EXPECT_EQ(seen_.pulses[0].width, milliseconds(100));
+    EXPECT_EQ(seen_.pulses[1].width, milliseconds(200));
+    EXPECT_EQ(seen_.pulses[2].width, milliseconds(140));
     EXPECT_LE(calls, 4) << "the start and one wake-up a byte at most";
 }
 
-TEST(SerialPortWatch, AStopEndsItAtOnceAndAHangUpIsAFailure) {
-    Terminal terminal;
-    std::string error;
-    auto port = SerialPort::Open(terminal.path(), error);
-    ASSERT_TRUE(port) << error;
-    Recorder seen;
-    PulseReader reader(seen);
+TEST_F(SerialPortWatch, AStopEndsItAtOnceAndAHangUpIsAFailure) {
     const int stop = eventfd(0, EFD_CLOEXEC);
     std::thread stopper([&] {
         std::this_thread::sleep_for(milliseconds(100));
@@ -113,7 +109,7 @@ TEST(SerialPortWatch, AStopEndsItAtOnceAndAHangUpIsAFailure) {
     });
     int calls = 0;
     const auto start = steady_clock::now();
-    EXPECT_TRUE(port->Watch(reader, stop, [&](PulseClock::time_point) {
+    EXPECT_TRUE(port_->Watch(reader_, stop, [&](PulseClock::time_point) {
         ++calls;
         return std::optional(PulseClock::time_point::max());
     }));
@@ -122,8 +118,8 @@ TEST(SerialPortWatch, AStopEndsItAtOnceAndAHangUpIsAFailure) {
     EXPECT_LT(steady_clock::now() - start, seconds(5));
     close(stop);
 
-    terminal.Close();
-    EXPECT_FALSE(port->Watch(reader, -1, [&](PulseClock::time_point) {
+    terminal_.Close();
+    EXPECT_FALSE(port_->Watch(reader_, -1, [&](PulseClock::time_point) {
         return std::optional(PulseClock::time_point::max());
     }));
 }
