@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "driver/pulse_reader.h"
@@ -111,6 +112,46 @@ TEST(PulseReader, TheMarkLevelIsTheShorterShare) {
         for (const auto& m : marks) expected.emplace_back(m.start, m.width);
         EXPECT_EQ(Seen(seen), expected) << (mark_active ? "on" : "off");
     }
+}
+
+// A poor receiver: spurious pulses of any length in the pauses, one to
+// three a second. Every pulse the reader gives is of the mark level (the
+// marks and the spurious ones), never a piece of a pause.
+TEST(PulseReader, SpuriousPulsesDoNotTurnTheLevel) {
+    std::mt19937 random(7);
+    const struct {
+        int per_second;
+        int longest;  // ms
+    } levels[] = {{1, 400}, {2, 200}, {3, 120}};
+    for (const auto& level : levels)
+        for (const bool mark_active : {true, false}) {
+            std::vector<testing::Mark> pulses;
+            for (int s = 0; s < 60; ++s) {
+                const int mark = s % 3 ? 100 : 200;
+                pulses.push_back({s * 1000, mark});
+                // Spurious pulses in the pause, 30 ms clear of each other and of the marks.
+                int from = s * 1000 + mark + 30;
+                for (int k = 0; k < level.per_second; ++k) {
+                    const int room = s * 1000 + 1000 - 30 - from;
+                    const int width = 10 + int(random() % unsigned(level.longest - 10));
+                    const int slack = room / (level.per_second - k) - width - 30;
+                    if (slack <= 0) break;
+                    const int start = from + int(random() % unsigned(slack));
+                    pulses.push_back({start, width});
+                    from = start + width + 30;
+                }
+            }
+            Recorder seen;
+            PulseReader reader(seen, {line::kRi, ReceiverSignal::Level::Either, false});
+            reader.OnLines(At(-300), mark_active ? 0 : line::kRi);
+            for (const auto& e : testing::OnModemLine(pulses, line::kRi, mark_active))
+                reader.OnLines(e.at, e.value);
+            std::vector<std::pair<int, int>> expected;
+            for (const auto& p : pulses) expected.emplace_back(p.start, p.width);
+            EXPECT_EQ(Seen(seen), expected)
+                << level.per_second << " a second up to " << level.longest << " ms, mark "
+                << (mark_active ? "on" : "off");
+        }
 }
 
 // Of several lines moving, the one whose marks stand alone a second (or
