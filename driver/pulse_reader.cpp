@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace driver {
@@ -115,11 +116,15 @@ void PulseReader::Emit() {
     if (carrier_ < 0) return;
     const Line& line = lines_[carrier_];
     if (!line.mark_active) return;
-    for (const Phase& phase : line.short_phases) {
-        if (phase.active != *line.mark_active || (last_start_ && phase.start <= *last_start_))
-            continue;
-        sink_.OnPulse({phase.start, phase.width});
-        last_start_ = phase.start;
+    // Those after the last pulse given, which are at the end.
+    const auto& phases = line.short_phases;
+    auto next = phases.end();
+    while (next != phases.begin() && (!last_start_ || std::prev(next)->start > *last_start_))
+        --next;
+    for (; next != phases.end(); ++next) {
+        if (next->active != *line.mark_active) continue;
+        sink_.OnPulse({next->start, next->width});
+        last_start_ = next->start;
     }
 }
 
