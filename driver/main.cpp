@@ -47,16 +47,18 @@ int KeepTheClock(const driver::DriverCommand& command, const std::string& device
     }
     const auto output = driver::OpenClockOutput(host->clock);
     std::string why;
-    switch (driver::KeepClock(device, *command.settings, command.run_once, *host, *output, why)) {
+    switch (driver::KeepClock(command.port, device, *command.settings, command.run_once, *host,
+                              *output, why)) {
         case driver::KeepResult::Set:
             return kAnswered;
         case driver::KeepResult::Stopped:
             return command.run_once ? kNoAnswer : kAnswered;
         case driver::KeepResult::NoTime:
-            return Fail(PortName(command.port, device),
-                        "keine sichere DCF77-Zeit innerhalb von " +
-                            std::to_string(driver::kOnceWait.count()) +
-                            " Sekunden; die Uhr wurde nicht gestellt");
+            return Fail(
+                PortName(command.port, device),
+                "keine sichere Zeit innerhalb von " +
+                    std::to_string(driver::OnceWait(*command.settings).count() / host->speed) +
+                    " Sekunden; die Uhr wurde nicht gestellt");
         case driver::KeepResult::Failed:
             break;
     }

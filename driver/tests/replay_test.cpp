@@ -115,7 +115,6 @@ TEST(ReplayCapture, ABadCaptureIsRefusedWithItsLine) {
 // minute mark of 00:23 after them): the time is the one they tell, from
 // the first whole minute or the next on, and never a wrong one.
 TEST(ReplayCapture, ACleanCaptureGivesTheTimeItTells) {
-    GTEST_SKIP() << "needs the phase-locked decoder (the one in place never knows the time)";
     auto marks = testing::MarksOf(testing::ThreeTelegrams());
     marks.push_back({180'000, 100});
     const sys_seconds capture_start = sys_days(2027y / January / 2) + hours(23) + minutes(20);
