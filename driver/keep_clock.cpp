@@ -204,7 +204,7 @@ KeepResult KeepClock(int port, const std::string& device, const ClockSettings& s
     bool said_time = false;
     KeepResult result = KeepResult::Stopped;
     PulseReader reader(chain, host.signal);
-    const bool alive = port_device->Watch(reader, PulseClock::time_point::max(), [&] {
+    const auto done = [&] {
         const auto now = PulseClock::now();
         chain.Step(now);
         if (chain.failed()) return true;
@@ -247,7 +247,13 @@ KeepResult KeepClock(int port, const std::string& device, const ClockSettings& s
             return true;
         }
         return false;
-    });
+    };
+    // Until the chain can tell its next moment: a look every 250 ms.
+    const bool alive = port_device->Watch(
+        reader, -1, [&](PulseClock::time_point now) -> std::optional<PulseClock::time_point> {
+            if (done()) return std::nullopt;
+            return now + milliseconds(250);
+        });
     if (chain.failed()) {
         why = chain.why();
         return KeepResult::Failed;
