@@ -4,6 +4,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -99,6 +100,11 @@ class ClockChain final : public PulseSink {
             Apply(*setting);
     }
 
+    // When the decoder has a second to close next, in the host's time.
+    PulseClock::time_point NextStep() const {
+        const auto at = decoder_.NextStep();
+        return at == PulseClock::time_point::max() ? at : timebase_.ToHost(at) + kByteDelay;
+    }
     const dcf77::Decoder& decoder() const { return decoder_; }
     int settings() const { return settings_; }
     std::optional<PulseClock::time_point> first_set() const { return first_set_; }
@@ -142,8 +148,7 @@ class ReceptionReport {
 
     void Show(const dcf77::Reception& reception, PulseClock::time_point now,
               PulseClock::time_point began) {
-        const auto every = terminal_ ? seconds(1) : seconds(60);
-        if (last_ && now - *last_ < every) return;
+        if (last_ && now - *last_ < Every()) return;
         last_ = now;
         const auto text = ReceptionLine(port_, reception, duration_cast<seconds>(now - began));
         if (terminal_) {
@@ -153,12 +158,17 @@ class ReceptionReport {
             std::fprintf(stderr, "%s\n", text.c_str());
         }
     }
+    // When the line is due again.
+    PulseClock::time_point NextAt(PulseClock::time_point now) const {
+        return last_ ? *last_ + Every() : now;
+    }
     void Say(const std::string& text) {
         EndLine();
         std::fprintf(stderr, "ZTRD COM%d: %s\n", port_, text.c_str());
     }
 
   private:
+    PulseClock::duration Every() const { return terminal_ ? seconds(1) : seconds(60); }
     void EndLine() {
         if (open_) std::fputc('\n', stderr);
         open_ = false;
@@ -248,12 +258,26 @@ KeepResult KeepClock(int port, const std::string& device, const ClockSettings& s
         }
         return false;
     };
-    // Until the chain can tell its next moment: a look every 250 ms.
+    // Asleep until a byte, a line change, a stop, or the next moment anything
+    // is due: a second closed, the reception line, the wait's end, the hand-off.
+    const auto next = [&](PulseClock::time_point now) {
+        auto at = std::min(chain.NextStep(), report.NextAt(now));
+        if (run_once && !chain.first_set()) at = std::min(at, deadline);
+        if (const auto first = chain.first_set(); first && once)
+            at = std::min({at, *first + kNoReader / host.speed, *first + kHandOff / host.speed});
+        // The own count with /U, when no second is closed.
+        if (wanted.keep_continuously && !wanted.only_with_reception)
+            at = std::min(at, now + seconds(1));
+        return at;
+    };
     const bool alive = port_device->Watch(
-        reader, -1, [&](PulseClock::time_point now) -> std::optional<PulseClock::time_point> {
+        reader, stop.fd(),
+        [&](PulseClock::time_point now) -> std::optional<PulseClock::time_point> {
             if (done()) return std::nullopt;
-            return now + milliseconds(250);
+            return next(now);
         });
+    if (!chain.failed() && stop.Arrived())
+        result = chain.settings() > 0 ? KeepResult::Set : KeepResult::Stopped;
     if (chain.failed()) {
         why = chain.why();
         return KeepResult::Failed;
