@@ -6,7 +6,10 @@
 // first right time, and the wrong samples, plain and with /C. Prints a
 // Markdown table.
 //
-//   decoding_bench [starts per level, default 1000] [threads, default all cores]
+//   decoding_bench [starts per level, default 1000] [threads, default all cores] [--wrong]
+//
+// --wrong lists, after the table, the first wrong sample of every start
+// that had one, for finding out why.
 
 #include <algorithm>
 #include <atomic>
@@ -80,6 +83,7 @@ const std::vector<Level>& Levels() {
 struct Outcome {
     std::optional<microseconds> first_right;  // from the start to the first right sample
     int wrong = 0;
+    std::string first_wrong;  // what the first wrong sample said, and when
 };
 
 struct Result {
@@ -129,6 +133,36 @@ bool Right(const driver::dcf77::TimeMark& mark) {
            mark.minute.local == local_seconds((minute + hours(summer ? 2 : 1)).time_since_epoch());
 }
 
+// A moment as 2031-07-15 12:34:56.789.
+template <typename Duration>
+std::string Stamp(sys_time<Duration> t) {
+    const auto ms = floor<milliseconds>(t);
+    const sys_days day = floor<days>(ms);
+    const year_month_day date(day);
+    const hh_mm_ss time(ms - day);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d.%03d", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
+                  int(time.minutes().count()), int(time.seconds().count()),
+                  int(time.subseconds().count()));
+    return text;
+}
+
+std::string Describe(const driver::dcf77::TimeMark& mark, PulseClock::time_point now) {
+    const sys_time<nanoseconds> at(mark.start.time_since_epoch());
+    const sys_seconds truth = round<seconds>(at);
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "handed on at %s: the second starting %+.1f ms from %s said to be %s (minute "
+                  "%s local, %s)%s",
+                  Stamp(sys_time<nanoseconds>(now.time_since_epoch())).c_str(),
+                  duration<double, std::milli>(at - truth).count(), Stamp(truth).c_str(),
+                  Stamp(mark.utc).c_str(),
+                  Stamp(sys_seconds(mark.minute.local.time_since_epoch())).c_str(),
+                  mark.minute.summer_time ? "CEST" : "CET", mark.telegram ? ", second 0" : "");
+    return text;
+}
+
 // One chain through the events of one start.
 class Run {
   public:
@@ -175,9 +209,9 @@ class Run {
     void Score(PulseClock::time_point now) {
         last_ = now;
         for (const auto& mark : marks_) {
-            if (!Right(mark))
-                ++outcome_.wrong;
-            else if (!outcome_.first_right)
+            if (!Right(mark)) {
+                if (++outcome_.wrong == 1) outcome_.first_wrong = Describe(mark, now);
+            } else if (!outcome_.first_right)
                 outcome_.first_right = duration_cast<microseconds>(now - start_);
         }
         marks_.clear();
@@ -190,12 +224,16 @@ class Run {
     Outcome outcome_;
 };
 
+// The line's seed of a start at a level.
+std::uint32_t Seed(std::size_t level_index, int index) {
+    return static_cast<std::uint32_t>(Mix(level_index << 32 | static_cast<unsigned>(index)));
+}
+
 Result RunStart(const Level& level, std::size_t level_index, int index,
                 std::vector<pc::LineEdge>& edges) {
     const LineTime start = Start(index);
     const LineTime end = start + kRun;
-    const auto seed =
-        static_cast<std::uint32_t>(Mix(level_index << 32 | static_cast<unsigned>(index)));
+    const auto seed = Seed(level_index, index);
     pc::ReceiverLine line(pc::Signal::Dcf77, level.disturbance, start, seed);
     edges.clear();
     line.EdgesUntil(end, edges);
@@ -294,9 +332,11 @@ int main(int argc, char** argv) {
     const auto threads = argc > 2
                              ? Number(argv[2], 1, 1024)
                              : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    if (argc > 3 || !starts || !threads) {
+    const bool list_wrong = argc > 3 && std::string_view(argv[3]) == "--wrong";
+    if (argc > 4 || (argc > 3 && !list_wrong) || !starts || !threads) {
         std::fprintf(stderr,
-                     "usage: decoding_bench [starts per level, 10 or more] [threads, 1 or more]\n");
+                     "usage: decoding_bench [starts per level, 10 or more] [threads, 1 or more] "
+                     "[--wrong]\n");
         return 2;
     }
     const auto& levels = Levels();
@@ -333,6 +373,24 @@ int main(int argc, char** argv) {
             levels[i].name, s.within[0], s.within[1], s.within[2], Minutes(s.median).c_str(),
             s.wrong, s.checked_within[0], s.checked_within[1], s.checked_wrong,
             Goal(levels[i]).c_str(), Met(levels[i], s) ? "yes" : "no");
+    }
+    std::printf("\n");
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].first_minute)
+            std::printf("%s: %.1f %% right within 125 s.\n", levels[i].name,
+                        Summarize(results[i]).within_first);
+    if (list_wrong) {
+        std::printf("\nThe first wrong sample of each start that had one:\n\n");
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            for (int n = 0; n < *starts; ++n) {
+                const Result& r = results[i][static_cast<std::size_t>(n)];
+                for (const Outcome* o : {&r.plain, &r.checked})
+                    if (o->wrong > 0)
+                        std::printf("- %s%s, start %d (%s, seed %u): %d wrong; the first %s\n",
+                                    levels[i].name, o == &r.checked ? " /C" : "", n,
+                                    Stamp(Start(n)).c_str(), Seed(i, n), o->wrong,
+                                    o->first_wrong.c_str());
+            }
     }
     std::fprintf(stderr, "%.1f s on %d threads\n", took, *threads);
 }
