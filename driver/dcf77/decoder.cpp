@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <cstdio>
+#include <cstdlib>
 
 #include "driver/dcf77/second_phase.h"
 #include "driver/dcf77/time_evidence.h"
@@ -20,11 +22,15 @@ constexpr milliseconds kBefore{50};
 constexpr int kProfileBins = 200;
 // After its mark the rest of a second shows how much noise covers the line.
 constexpr double kQuietFrom = 400;
-constexpr double kQuietTo = 930;
+constexpr double kQuietTo = 900;
 constexpr int kBuckets = 5;
+// The buckets of coverage, the full one parted by where the line falls: near
+// where long marks end, or elsewhere (noise that covers the window, or
+// a mark that noise lengthened).
+constexpr int kClasses = kBuckets + 1;
 // A second is closed this long after it began: its mark has ended by then,
-// a byte for it has arrived, and the rest of it shows the noise.
-constexpr milliseconds kClose{950};
+// a byte for it has arrived, and any noise pulse in its rest has ended.
+constexpr milliseconds kClose{1450};
 // Seconds kept: enough to score the minutes again when the minute's phase
 // is found late.
 constexpr std::int64_t kRing = 16 * 60;
@@ -80,15 +86,19 @@ struct Decoder::State {
     std::vector<Slot> ring = std::vector<Slot>(kRing);
 
     // Where marks end: the two lengths, learnt from the marks.
-    std::array<double, 40> edges{};  // 10 ms bins
+    std::array<double, 80> edges{};  // 5 ms bins
     double edge_total = 0;
+    int edges_since_fit = 0;
     double zero_end = 100;  // ms after the second's start
     double one_end = 200;
+    double zero_spread = 15;  // how far the ends stray
+    double one_spread = 15;
     // How the part of a second that tells 0 from 1 looks without a long
     // mark: the coverage of quiet windows of the same width, in buckets.
-    std::array<double, kBuckets> quiet{};
+    std::array<double, kClasses> quiet{};
     double quiet_total = 0;
-    std::array<double, kBuckets> bit_weight{};  // log-likelihood ratio of 1 against 0
+    double quiet_cover = 0;  // the share of the line that noise covers
+    std::array<double, kClasses> bit_weight{};  // log-likelihood ratio of 1 against 0
 
     std::array<double, 60> gap_scores{};
     std::optional<std::int64_t> minute_gap;  // slot index mod 60 of second 59
@@ -132,8 +142,17 @@ struct Decoder::State {
     // The bit: -1 a sure 0, +1 a sure 1, 0 no mark or no telling.
     float Soft(const Slot& slot) const {
         const double present = std::clamp((Presence(slot) - 0.25) / 0.45, 0.0, 1.0);
-        const double long_part = Coverage(slot, zero_end + 15, one_end - 15);
-        return static_cast<float>(present * bit_weight[Bucket(long_part)]);
+        return static_cast<float>(present * bit_weight[Class(slot, zero_end + 15, one_end - 15)]);
+    }
+    double EndBand() const { return 2.5 * one_spread + 5; }
+    // The window's bucket; a full one parted by where the line falls after it.
+    std::size_t Class(const Slot& slot, double from, double to) const {
+        const std::size_t bucket = Bucket(Coverage(slot, from, to));
+        if (bucket < kBuckets - 1) return bucket;
+        int end = std::clamp(static_cast<int>((to + 50) / 5), 0, kProfileBins);
+        while (end < kProfileBins && slot.line[static_cast<std::size_t>(end)]) ++end;
+        const double fall = end * 5.0 - 50;
+        return std::abs(fall - (to + 15)) <= EndBand() ? bucket : bucket + 1;
     }
     static std::size_t Bucket(double coverage) {
         return static_cast<std::size_t>(std::clamp(static_cast<int>(coverage * kBuckets), 0, kBuckets - 1));
@@ -247,6 +266,8 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
         pulses.pop_front();
 
     const double presence = slot.observed ? Presence(slot) : 0;
+    if (getenv("DCF_SLOTS") && slot.observed)
+        fprintf(stderr, "slot %lld %zu %.2f %.2f\n", (long long)n, Class(slot, zero_end + 15, one_end - 15), presence, Soft(slot));
     if (slot.observed) {
         LearnEdge(slot);
         LearnNoise(slot);
@@ -303,32 +324,56 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
 }
 
 void Decoder::State::LearnEdge(const Slot& slot) {
-    // The end of the mark that is on 30 ms after the second's start, unless
-    // it began before the window (merged with noise) or outlasts it.
-    constexpr int kInside = (50 + 30) / 5;
-    if (!slot.line[kInside] || slot.line[0]) return;
-    int end = kInside;
+    // The mark that begins near the second's start (the line bare just
+    // before it) and ends before 400 ms: where it ends.
+    constexpr int kEarliest = (50 - 45) / 5, kLatest = (50 + 45) / 5;
+    int begin = kEarliest;
+    while (begin <= kLatest && !slot.line[static_cast<std::size_t>(begin)]) ++begin;
+    if (begin > kLatest || slot.line[static_cast<std::size_t>(begin - 1)]) return;
+    int end = begin;
     while (end < kProfileBins && slot.line[static_cast<std::size_t>(end)]) ++end;
-    if (end == kProfileBins) return;
     const double ms = end * 5.0 - 50;
+    if (ms >= 400 || ms < 30) return;
     for (auto& bin : edges) bin *= 0.995;
     edge_total = edge_total * 0.995 + 1;
-    edges[static_cast<std::size_t>(std::clamp(static_cast<int>(ms / 10), 0, 39))] += 1;
+    edges[static_cast<std::size_t>(ms / 5)] += 1;
     if (edge_total < kEdgesToLearn) return;
-    // The split between short and long marks that parts them best.
-    double best = -1, low_mean = zero_end, high_mean = one_end;
-    for (int t = 1; t < 40; ++t) {
-        double w0 = 0, m0 = 0, w1 = 0, m1 = 0;
-        for (int i = 0; i < 40; ++i) {
-            const double centre = i * 10.0 + 5;
-            (i < t ? w0 : w1) += edges[static_cast<std::size_t>(i)];
-            (i < t ? m0 : m1) += edges[static_cast<std::size_t>(i)] * centre;
+    // Two groups of mark ends, found by expectation maximisation from where
+    // they were last seen, beside noise spread evenly: receivers make their
+    // marks longer or shorter than 100 and 200 ms.
+    if (++edges_since_fit < 10) return;
+    edges_since_fit = 0;
+    double mean[2] = {zero_end, one_end};
+    double spread[2] = {25, 25};
+    double share[3] = {0.45, 0.45, 0.1};
+    for (int round = 0; round < 15; ++round) {
+        double w[3] = {}, m[2] = {}, v[2] = {};
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            if (edges[i] <= 0) continue;
+            const double x = i * 5.0 + 2.5;
+            double p[3];
+            for (int k = 0; k < 2; ++k)
+                p[k] = share[k] / spread[k] * std::exp(-0.5 * std::pow((x - mean[k]) / spread[k], 2));
+            p[2] = share[2] / 400 * 2.5;
+            const double sum = p[0] + p[1] + p[2];
+            for (int k = 0; k < 3; ++k) {
+                const double r = edges[i] * p[k] / sum;
+                w[k] += r;
+                if (k < 2) m[k] += r * x, v[k] += r * x * x;
+            }
         }
-        if (w0 < 1 || w1 < 1) continue;
-        const double between = w0 * w1 * std::pow(m0 / w0 - m1 / w1, 2);
-        if (between > best) best = between, low_mean = m0 / w0, high_mean = m1 / w1;
+        const double total = w[0] + w[1] + w[2];
+        for (int k = 0; k < 2; ++k) {
+            if (w[k] < 1e-6) continue;
+            mean[k] = m[k] / w[k];
+            spread[k] = std::clamp(std::sqrt(std::max(v[k] / w[k] - mean[k] * mean[k], 0.0)), 8.0, 40.0);
+        }
+        for (int k = 0; k < 3; ++k) share[k] = std::max(w[k] / total, 0.02);
     }
-    if (best > 0 && high_mean - low_mean >= 50) zero_end = low_mean, one_end = high_mean;
+    if (mean[1] - mean[0] >= 30 && mean[0] >= 40 && mean[1] <= 320) {
+        zero_end = mean[0], one_end = mean[1];
+        zero_spread = spread[0], one_spread = spread[1];
+    }
 }
 
 void Decoder::State::LearnNoise(const Slot& slot) {
@@ -336,16 +381,33 @@ void Decoder::State::LearnNoise(const Slot& slot) {
     for (double from = kQuietFrom; from + width <= kQuietTo; from += width) {
         for (auto& bucket : quiet) bucket *= 0.998;
         quiet_total = quiet_total * 0.998 + 1;
-        quiet[Bucket(Coverage(slot, from, from + width))] += 1;
+        quiet_cover = quiet_cover * 0.998 + Coverage(slot, from, from + width);
+        quiet[Class(slot, from, from + width)] += 1;
     }
-    // A short mark leaves that part bare, a long one covers it (moved edges
-    // may bare a little of either); noise on the line adds its own cover,
-    // and the line shows the more of the two.
-    constexpr std::array<double, kBuckets> kShort{0.70, 0.20, 0.07, 0.02, 0.01};
-    constexpr std::array<double, kBuckets> kLong{0.01, 0.02, 0.07, 0.20, 0.70};
+    // Where marks end says how much of that part a short or a long mark
+    // covers; noise on the line adds its own cover, and the line shows the
+    // more of the two.
+    const double from = zero_end + 15, to = one_end - 15;
+    const auto cover = [&](double end, double spread) {
+        std::array<double, kBuckets> shares{};
+        double sum = 0;
+        for (double e = end - 3 * spread; e <= end + 3 * spread; e += 1) {
+            const double w = std::exp(-0.5 * std::pow((e - end) / spread, 2));
+            shares[Bucket(std::clamp((e - from) / (to - from), 0.0, 1.0))] += w;
+            sum += w;
+        }
+        for (auto& share : shares) share /= sum;
+        return shares;
+    };
+    const auto short_mark = cover(zero_end, zero_spread);
+    const auto long_mark = cover(one_end, one_spread);
     std::array<double, kBuckets> noise{};
     for (std::size_t b = 0; b < kBuckets; ++b)
         noise[b] = quiet_total > 0 ? quiet[b] / quiet_total : (b == 0 ? 1 : 0);
+    noise[kBuckets - 1] += quiet_total > 0 ? quiet[kBuckets] / quiet_total : 0;
+    const double full = quiet[kBuckets - 1] + quiet[kBuckets];
+    const double noise_near = full > 0 ? quiet[kBuckets - 1] / full : 0;
+    const double cover_share = quiet_total > 0 ? quiet_cover / quiet_total : 0;
     const auto with_noise = [&](const std::array<double, kBuckets>& mark) {
         std::array<double, kBuckets> seen{};
         double mark_below = 0, noise_below = 0, both_below = 0;
@@ -358,9 +420,18 @@ void Decoder::State::LearnNoise(const Slot& slot) {
         }
         return seen;
     };
-    const auto zero = with_noise(kShort);
-    const auto one = with_noise(kLong);
-    for (std::size_t b = 0; b < kBuckets; ++b)
+    const auto zero_buckets = with_noise(short_mark);
+    const auto one_buckets = with_noise(long_mark);
+    std::array<double, kClasses> zero{}, one{};
+    for (std::size_t b = 0; b + 1 < kBuckets; ++b) zero[b] = zero_buckets[b], one[b] = one_buckets[b];
+    // A short mark covered fully is covered by noise, falling where noise
+    // falls; a long mark falls at its end unless noise goes on after it.
+    zero[kBuckets - 1] = zero_buckets[kBuckets - 1] * noise_near;
+    zero[kBuckets] = zero_buckets[kBuckets - 1] * (1 - noise_near);
+    const double own_end = 0.98 * (1 - cover_share);
+    one[kBuckets - 1] = one_buckets[kBuckets - 1] * own_end;
+    one[kBuckets] = one_buckets[kBuckets - 1] * (1 - own_end);
+    for (std::size_t b = 0; b < kClasses; ++b)
         bit_weight[b] = std::clamp(std::log((one[b] + 1e-4) / (zero[b] + 1e-4)) / kBitWeightCap, -1.0, 1.0);
 }
 
@@ -432,6 +503,10 @@ void Decoder::State::EndOfMinute(std::int64_t gap, int extra) {
         if (whole.size() > 2) whole.pop_front();
     }
     Check(gap, bits);
+    if (getenv("DCF_DEBUG"))
+        fprintf(stderr, "gap %lld idx %d seen %d tod %.1f date %.1f zone %.1f conf %d gapm %.1f edges %.0f/%.0f w %.2f %.2f %.2f %.2f %.2f\n", (long long)gap, index, seen,
+                evidence.time_of_day_sureness(), evidence.date_sureness(), evidence.zone_sureness(), confirmed, 0.0, zero_end, one_end,
+                bit_weight[0], bit_weight[1], bit_weight[2], bit_weight[3], bit_weight[4]);
 }
 
 std::optional<sys_seconds> Decoder::State::Told(std::int64_t gap) const {
