@@ -40,9 +40,9 @@ struct LineDisturbance {
 };
 
 // Whether `disturbance` is one the model can make: shares and rates not
-// negative, lost at most 1, edges moved by less than half a second, lengths
-// scaled by more than 0 and at most 4, spurious lengths 0 < shortest <=
-// longest <= 10 s.
+// negative, lost at most 1, at most 1000 spurious pulses a second, edges
+// moved by less than half a second, lengths scaled by more than 0 and at
+// most 4, spurious lengths 0 < shortest <= longest <= 10 s.
 bool Valid(const LineDisturbance& disturbance);
 
 class ReceiverLine {
@@ -79,7 +79,7 @@ class ReceiverLine {
     std::mt19937 random_;
     std::chrono::sys_seconds next_second_;  // the first second not made yet
     std::vector<Pulse> pending_;            // made, their trailing edge not given
-    std::chrono::sys_seconds code_minute_;  // the minute whose code is in `code_`
+    std::chrono::sys_seconds code_minute_;  // whose code is in `code_` (none: one before the start)
     std::bitset<59> code_;
     bool on_ = false;  // the last edge given was to the mark level
 };
