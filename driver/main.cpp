@@ -36,17 +36,19 @@ int KeepTheClock(const driver::DriverCommand& command, const std::string& device
     }
     const auto output = driver::OpenClockOutput(host->clock);
     std::string why;
-    switch (driver::KeepClock(device, *command.settings, command.run_once, *host, *output, why)) {
+    switch (driver::KeepClock(command.port, device, *command.settings, command.run_once, *host,
+                              *output, why)) {
         case driver::KeepResult::Set:
             return kAnswered;
         case driver::KeepResult::Stopped:
             return command.run_once ? kNoAnswer : kAnswered;
         case driver::KeepResult::NoTime:
             std::fprintf(stderr,
-                         "ZTRD: COM%d (%s): no valid DCF77 minute within %lld seconds; "
-                         "the clock was not set\n",
+                         "ZTRD: COM%d (%s): keine sichere Zeit innerhalb von %lld Sekunden; "
+                         "die Uhr wurde nicht gestellt\n",
                          command.port, device.c_str(),
-                         static_cast<long long>(driver::kOnceWait.count()));
+                         static_cast<long long>(driver::OnceWait(*command.settings).count() /
+                                                host->speed));
             return kNoAnswer;
         case driver::KeepResult::Failed:
             break;

@@ -46,6 +46,8 @@ constexpr double kFixedBitWeight = 0.5;
 constexpr std::int64_t kLongestSilence = 30 * 60;
 // A bit's log-likelihood ratio is capped at the weight TimeEvidence gives a sure bit.
 constexpr double kBitWeightCap = 2.0;
+// Log-likelihood ratios below this tell too little to be trusted.
+constexpr double kWeakHint = 0.7;
 // Mark lengths are learnt from this many marks on.
 constexpr double kEdgesToLearn = 15;
 
@@ -71,9 +73,10 @@ std::optional<sys_seconds> LeapSecondAfter(sys_seconds minute_told) {
 }  // namespace
 
 struct Decoder::State {
-    explicit State(bool check) : check_successive(check) {}
+    State(bool check, bool whole) : check_successive(check), whole_minutes_only(whole) {}
 
     bool check_successive;
+    bool whole_minutes_only;
     SecondPhase phase_finder;
     std::deque<Pulse> pulses;
     std::optional<PulseClock::time_point> observed_since;
@@ -175,7 +178,8 @@ struct Decoder::State {
     std::optional<sys_seconds> Told(std::int64_t gap) const;
 };
 
-Decoder::Decoder(bool check_successive) : state_(std::make_unique<State>(check_successive)) {}
+Decoder::Decoder(bool check_successive, bool whole_minutes_only)
+    : state_(std::make_unique<State>(check_successive, whole_minutes_only)) {}
 Decoder::~Decoder() = default;
 
 void Decoder::State::ForgetTime() {
@@ -267,7 +271,7 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
 
     const double presence = slot.observed ? Presence(slot) : 0;
     if (getenv("DCF_SLOTS") && slot.observed)
-        fprintf(stderr, "slot %lld %zu %.2f %.2f\n", (long long)n, Class(slot, zero_end + 15, one_end - 15), presence, Soft(slot));
+        fprintf(stderr, "slot %lld %zu %.2f %.2f %.3f\n", (long long)llround(duration<double>(start.time_since_epoch()).count()), Class(slot, zero_end + 15, one_end - 15), presence, Soft(slot));
     if (slot.observed) {
         LearnEdge(slot);
         LearnNoise(slot);
@@ -294,7 +298,6 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
     if (moved < -milliseconds(500)) moved += seconds(1);
     phase += moved;
 
-    bool counted = true;
     if (confirmed && leap_at) {
         const sys_seconds utc = Count(n);
         if (utc == *leap_at - seconds(1)) {
@@ -316,7 +319,7 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
     }
     FindMinute(n);
     if (minute_gap && Mod(n, 60) == *minute_gap) EndOfMinute(n, 0);
-    if (confirmed && n >= base_slot && counted) {
+    if (confirmed && n >= base_slot) {
         const sys_seconds utc = Count(n);
         const bool second_zero = Mod(n - 1, 60) == *minute_gap;
         marks.push_back({start, utc, MinuteOf(utc), second_zero, presence >= 0.5});
@@ -431,8 +434,12 @@ void Decoder::State::LearnNoise(const Slot& slot) {
     const double own_end = 0.98 * (1 - cover_share);
     one[kBuckets - 1] = one_buckets[kBuckets - 1] * own_end;
     one[kBuckets] = one_buckets[kBuckets - 1] * (1 - own_end);
-    for (std::size_t b = 0; b < kClasses; ++b)
-        bit_weight[b] = std::clamp(std::log((one[b] + 1e-4) / (zero[b] + 1e-4)) / kBitWeightCap, -1.0, 1.0);
+    // A weak hint is worth less than the error in estimating it: it would
+    // add up over minutes to a bias. Only clear hints count.
+    for (std::size_t b = 0; b < kClasses; ++b) {
+        const double ratio = std::log((one[b] + 1e-4) / (zero[b] + 1e-4));
+        bit_weight[b] = std::abs(ratio) < kWeakHint ? 0 : std::clamp(ratio / kBitWeightCap, -1.0, 1.0);
+    }
 }
 
 void Decoder::State::FindMinute(std::int64_t n) {
@@ -466,7 +473,7 @@ void Decoder::State::EndOfMinute(std::int64_t gap, int extra) {
         ++seen;
         bits[static_cast<std::size_t>(i)] = Soft(*slot);
     }
-    if (seen == 0) return;
+    if (seen == 0 || (whole_minutes_only && seen < 59)) return;
     if (!first_gap) first_gap = gap;
     const int index = static_cast<int>((gap - *first_gap) / 60);
 
@@ -503,6 +510,17 @@ void Decoder::State::EndOfMinute(std::int64_t gap, int extra) {
         if (whole.size() > 2) whole.pop_front();
     }
     Check(gap, bits);
+    if (getenv("DCF_DATES")) {
+        const auto& d = evidence.date_scores();
+        std::vector<int> order(d.size());
+        for (size_t i = 0; i < d.size(); ++i) order[i] = (int)i;
+        std::partial_sort(order.begin(), order.begin() + 4, order.end(), [&](int a, int b) { return d[a] > d[b]; });
+        fprintf(stderr, "dates idx %d:", index);
+        for (int i = 0; i < 4; ++i) fprintf(stderr, " %d=%.1f", order[i], d[order[i]]);
+        fprintf(stderr, " tod %d\n", evidence.time_of_day());
+        for (int b = 36; b < 59; ++b) fprintf(stderr, "%+.1f ", bits[b]);
+        fprintf(stderr, "\n");
+    }
     if (getenv("DCF_DEBUG"))
         fprintf(stderr, "gap %lld idx %d seen %d tod %.1f date %.1f zone %.1f conf %d gapm %.1f edges %.0f/%.0f w %.2f %.2f %.2f %.2f %.2f\n", (long long)gap, index, seen,
                 evidence.time_of_day_sureness(), evidence.date_sureness(), evidence.zone_sureness(), confirmed, 0.0, zero_end, one_end,
