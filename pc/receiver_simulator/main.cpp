@@ -15,8 +15,8 @@
 //   --time YYYY-MM-DDTHH:MM:SSZ   start at this UTC time instead of the host's;
 //                                 prints a second line "offset <seconds>", how
 //                                 far the sent time runs ahead of the host's
-//   --speed N                     N times faster (2 to 20) until one whole
-//                                 minute has been sent, then at the host's pace
+//   --speed N                     N times faster (2 to 20) until two whole
+//                                 minutes have been sent, then at the host's pace
 //   --noise N                     N spurious pulses a second on average (0 to
 //                                 50), each 5 to 400 ms long
 //   --drop P                      lose this share (0 to 1) of the marks
