@@ -82,10 +82,12 @@ class ClockChain final : public PulseSink {
         Step(PulseClock::now());
         decoder_.OnPulse({timebase_.ToReceiver(pulse.start), pulse.width});
     }
-    // Time has gone on to `host_now`: the seconds closed by then.
+    // Time has gone on to `host_now`: the seconds closed by then. A byte
+    // comes a frame after its mark began (in the host's time, also at a
+    // test speed), so what the line has shown is known that much earlier.
     void Step(PulseClock::time_point host_now) {
         marks_.clear();
-        decoder_.Advance(timebase_.ToReceiver(host_now), marks_);
+        decoder_.Advance(timebase_.ToReceiver(host_now - kByteDelay), marks_);
         for (const auto& mark : marks_) {
             if (mark.telegram && fast_) {
                 timebase_.RealRateFrom(mark.start);

@@ -45,7 +45,7 @@ constexpr double kFixedBitWeight = 0.5;
 // Without any mark for this long the count is no longer trusted.
 constexpr std::int64_t kLongestSilence = 30 * 60;
 // A bit's log-likelihood ratio is capped at the weight TimeEvidence gives a sure bit.
-constexpr double kBitWeightCap = 2.0;
+constexpr double kBitWeightCap = 2.5;
 // Log-likelihood ratios below this tell too little to be trusted.
 constexpr double kWeakHint = 0.7;
 // Mark lengths are learnt from this many marks on.
@@ -226,6 +226,7 @@ void Decoder::OnPulse(const Pulse& pulse) {
     while (at != s.pulses.begin() && std::prev(at)->start > pulse.start) --at;
     s.pulses.insert(at, pulse);
     if (pulse.width >= milliseconds(15)) s.phase_finder.Add(pulse.start);
+    if (getenv("DCF_PULSES")) fprintf(stderr, "pulse %.3f %.3f locked %d\n", duration<double>(pulse.start.time_since_epoch()).count(), duration<double>(pulse.width).count(), s.locked);
 }
 
 void Decoder::Advance(PulseClock::time_point now, std::vector<TimeMark>& marks) {
@@ -270,6 +271,7 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
         pulses.pop_front();
 
     const double presence = slot.observed ? Presence(slot) : 0;
+    if (getenv("DCF_CLOSE")) fprintf(stderr, "close %lld start %.3f pulses %zu first %.3f now %.3f\n", (long long)n, duration<double>(start.time_since_epoch()).count(), pulses.size(), pulses.empty() ? 0.0 : duration<double>(pulses.front().start.time_since_epoch()).count(), duration<double>(now.time_since_epoch()).count());
     if (getenv("DCF_SLOTS") && slot.observed)
         fprintf(stderr, "slot %lld %zu %.2f %.2f %.3f\n", (long long)llround(duration<double>(start.time_since_epoch()).count()), Class(slot, zero_end + 15, one_end - 15), presence, Soft(slot));
     if (slot.observed) {

@@ -14,8 +14,8 @@ using namespace std::chrono;
 constexpr int kMinutesOfDay = 1440;
 constexpr int kDays = 36525;  // 2000-01-01 to 2099-12-31
 // A sure bit's log-likelihood ratio: as if any bit could be flipped with a
-// chance of one in eight. Two clean minutes make a field sure, one does not.
-constexpr double kBitWeight = 2.0;
+// chance of one in twelve. Two clean minutes make a field sure, one does not.
+constexpr double kBitWeight = 2.5;
 // Each minute the older evidence counts a little less, so a long run does
 // not grow too stiff to notice that it went wrong.
 constexpr double kKeep = 0.98;

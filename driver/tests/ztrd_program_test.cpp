@@ -255,7 +255,7 @@ TEST_F(DriverTest, OneShotHandsTheTimeOnUntilItIsTaken) {
 
 // Nobody reads the shared memory: the time was not handed on.
 TEST_F(DriverTest, OneShotWithoutAReaderFails) {
-    constexpr int kSpeed = 20;
+    constexpr int kSpeed = 10;
     const driver::ShmUnit shm;
     const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
     const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
