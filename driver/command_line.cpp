@@ -28,7 +28,9 @@ std::optional<int> NumberOption(std::string_view word, std::string_view option, 
 }
 
 std::string Quoted(std::string_view word) {
-    return "\"" + std::string(word) + "\"";
+    std::string quoted = "\"";
+    quoted.append(word).append("\"");
+    return quoted;
 }
 
 // Why `word` cannot stand where it stands.

@@ -145,8 +145,7 @@ class ReceptionReport {
         const auto every = terminal_ ? seconds(1) : seconds(60);
         if (last_ && now - *last_ < every) return;
         last_ = now;
-        const auto text =
-            ReceptionLine(port_, reception, duration_cast<seconds>(now - began));
+        const auto text = ReceptionLine(port_, reception, duration_cast<seconds>(now - began));
         if (terminal_) {
             std::fprintf(stderr, "\r%s\033[K", text.c_str());
             open_ = true;
@@ -236,7 +235,8 @@ KeepResult KeepClock(int port, const std::string& device, const ClockSettings& s
         if (since >= kHandOff / host.speed || (since >= kNoReader / host.speed && taken == 0)) {
             if (taken == 0) {
                 why = "niemand hat die Zeit aus dem gemeinsamen Speicher " +
-                      std::to_string(host.clock.unit) + " gelesen (läuft chronyd mit \"refclock SHM " +
+                      std::to_string(host.clock.unit) +
+                      " gelesen (läuft chronyd mit \"refclock SHM " +
                       std::to_string(host.clock.unit) + "\"?)";
                 result = KeepResult::Failed;
             } else {

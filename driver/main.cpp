@@ -43,12 +43,12 @@ int KeepTheClock(const driver::DriverCommand& command, const std::string& device
         case driver::KeepResult::Stopped:
             return command.run_once ? kNoAnswer : kAnswered;
         case driver::KeepResult::NoTime:
-            std::fprintf(stderr,
-                         "ZTRD: COM%d (%s): keine sichere Zeit innerhalb von %lld Sekunden; "
-                         "die Uhr wurde nicht gestellt\n",
-                         command.port, device.c_str(),
-                         static_cast<long long>(driver::OnceWait(*command.settings).count() /
-                                                host->speed));
+            std::fprintf(
+                stderr,
+                "ZTRD: COM%d (%s): keine sichere Zeit innerhalb von %lld Sekunden; "
+                "die Uhr wurde nicht gestellt\n",
+                command.port, device.c_str(),
+                static_cast<long long>(driver::OnceWait(*command.settings).count() / host->speed));
             return kNoAnswer;
         case driver::KeepResult::Failed:
             break;

@@ -19,8 +19,7 @@ std::string ReceptionLine(int port, const dcf77::Reception& reception,
     std::string line = "ZTRD COM" + std::to_string(port) + ": ";
     if (!reception.second_found)
         return line + "suche den Sekundentakt des Senders (" + MinutesAndSeconds(waited) + ")";
-    if (reception.second >= 0)
-        line += "Sekunde " + std::to_string(reception.second) + ", ";
+    if (reception.second >= 0) line += "Sekunde " + std::to_string(reception.second) + ", ";
     line += std::to_string(reception.marks) + " von 59 Marken, ";
     if (reception.second >= 0) line += std::to_string(reception.bits) + " Bits dieser Minute, ";
     line += "Empfang " + std::to_string(reception.quality) + " %";

@@ -10,7 +10,6 @@
 
 namespace driver {
 
-std::string ReceptionLine(int port, const dcf77::Reception& reception,
-                          std::chrono::seconds waited);
+std::string ReceptionLine(int port, const dcf77::Reception& reception, std::chrono::seconds waited);
 
 }  // namespace driver

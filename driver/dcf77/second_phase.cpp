@@ -16,10 +16,11 @@ constexpr double kFade = 0.97;
 // Marks above the noise's share of the window, before the phase is trusted.
 constexpr double kLockExcess = 3.5;
 
-int Bin(PulseClock::time_point at, int bins) {
+// Where in its second `at` lies, in milliseconds.
+double Offset(PulseClock::time_point at) {
     const auto into = at.time_since_epoch() % seconds(1);
     const auto positive = into < PulseClock::duration::zero() ? into + seconds(1) : into;
-    return static_cast<int>(positive / kBin) % bins;
+    return duration<double, std::milli>(positive).count();
 }
 
 int Wrap(int bin, int bins) {
@@ -29,7 +30,11 @@ int Wrap(int bin, int bins) {
 }  // namespace
 
 void SecondPhase::Add(PulseClock::time_point start) {
-    bins_[static_cast<std::size_t>(Bin(start, kBins))] += 1;
+    const double offset = Offset(start);
+    const auto bin =
+        static_cast<std::size_t>(std::min(static_cast<int>(offset / kBin.count()), kBins - 1));
+    bins_[bin] += 1;
+    offsets_[bin] += offset;
 }
 
 void SecondPhase::FadeTo(PulseClock::time_point now) {
@@ -38,6 +43,7 @@ void SecondPhase::FadeTo(PulseClock::time_point now) {
     if (elapsed < 1) return;
     const double factor = std::pow(kFade, elapsed);
     for (auto& bin : bins_) bin *= factor;
+    for (auto& offset : offsets_) offset *= factor;
     faded_ = now;
 }
 
@@ -73,19 +79,18 @@ double SecondPhase::Excess(const Window& window) const {
 }
 
 PulseClock::duration SecondPhase::Centroid(int centre) const {
-    double sum = 0, moment = 0;
-    for (int i = -kHalfWindow; i <= kHalfWindow; ++i) {
-        const double w = bins_[static_cast<std::size_t>(Wrap(centre + i, kBins))];
-        sum += w;
-        moment += w * i;
+    // The mean of the exact offsets in the window, across the second's end.
+    double weight = 0, sum = 0;
+    for (int i = centre - kHalfWindow; i <= centre + kHalfWindow; ++i) {
+        const auto bin = static_cast<std::size_t>(Wrap(i, kBins));
+        const double turn = i < 0 ? -1000.0 : i >= kBins ? 1000.0 : 0.0;
+        weight += bins_[bin];
+        sum += offsets_[bin] + turn * bins_[bin];
     }
-    const double offset = sum > 0 ? moment / sum : 0;
-    // The middle of the bins, not their start.
-    const auto at = duration<double, std::milli>((centre + offset) * kBin.count() + 2.5);
-    auto phase = duration_cast<PulseClock::duration>(at);
-    if (phase < PulseClock::duration::zero()) phase += seconds(1);
-    if (phase >= seconds(1)) phase -= seconds(1);
-    return phase;
+    double mean = weight > 0 ? sum / weight : (centre + 0.5) * kBin.count();
+    if (mean < 0) mean += 1000;
+    if (mean >= 1000) mean -= 1000;
+    return duration_cast<PulseClock::duration>(duration<double, std::milli>(mean));
 }
 
 std::optional<PulseClock::duration> SecondPhase::Find() const {

@@ -41,6 +41,7 @@ class SecondPhase {
     PulseClock::duration Centroid(int centre) const;
 
     std::array<double, kBins> bins_{};
+    std::array<double, kBins> offsets_{};  // the sum of the exact offsets (ms) in each bin
     std::optional<PulseClock::time_point> faded_;
 };
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <tuple>
 #include <chrono>
 #include <cmath>
+#include <tuple>
 
 namespace driver::dcf77 {
 namespace {
@@ -65,7 +65,8 @@ const std::vector<std::uint32_t>& DateCodes() {
 
 // The best entry and its log-odds against all others together.
 std::pair<int, double> Sureness(const std::vector<double>& scores) {
-    const auto best = static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+    const auto best =
+        static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
     const double top = scores[static_cast<std::size_t>(best)];
     double others = 0;
     for (std::size_t i = 0; i < scores.size(); ++i) {
@@ -162,7 +163,8 @@ void TimeEvidence::ScoreDate(const Minute& minute) {
             continue;
         }
         const std::uint32_t code = codes[static_cast<std::size_t>(told)];
-        date_scores_[static_cast<std::size_t>(d)] += a[code & 0xFF] + b[code >> 8 & 0xFF] + c[code >> 16];
+        date_scores_[static_cast<std::size_t>(d)] +=
+            a[code & 0xFF] + b[code >> 8 & 0xFF] + c[code >> 16];
     }
 }
 

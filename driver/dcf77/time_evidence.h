@@ -39,7 +39,6 @@ class TimeEvidence {
     bool summer_time() const { return zone_ > 0; }
     double zone_sureness() const;
 
-    const std::vector<double>& date_scores() const { return date_scores_; }
     // Minutes scored since the last Clear.
     int minutes() const { return count_; }
 

@@ -208,8 +208,7 @@ class ChronyChain : public ::testing::Test {
         argv.insert(argv.end(), words.begin(), words.end());
         return std::make_unique<Child>(
             argv,
-            std::vector<std::string>{"TEMPOLINO_COM1=" + pts_,
-                                     "TEMPOLINO_CLOCK=" + shm_.setting(),
+            std::vector<std::string>{"TEMPOLINO_COM1=" + pts_, "TEMPOLINO_CLOCK=" + shm_.setting(),
                                      "TEMPOLINO_DCF77_SPEED=" + std::to_string(kSpeed)},
             dir_ / "driver.log");
     }
@@ -237,7 +236,8 @@ TEST_F(ChronyChain, KeepingTheClockSelectsTheDcfSourceWithTheReceivedOffset) {
         measured = SelectedOffset(last);
     }
     EXPECT_EQ(driver->Stop(), 0) << "the driver ends on SIGTERM";
-    ASSERT_TRUE(measured) << "DCF never selected; chronyc said:\n" << last << "\ndriver:\n"
+    ASSERT_TRUE(measured) << "DCF never selected; chronyc said:\n"
+                          << last << "\ndriver:\n"
                           << DriverLog();
     EXPECT_NEAR(*measured, -ahead_, 0.05);
 }
@@ -258,7 +258,8 @@ TEST_F(ChronyChain, AOneShotRunEndsOnceChronydHasTakenTheTime) {
     }
     ASSERT_TRUE(ended) << "the one-shot run did not end; driver:\n" << DriverLog();
     EXPECT_EQ(*ended, 0) << DriverLog();
-    ASSERT_TRUE(measured) << "DCF never selected; chronyc said:\n" << last << "\ndriver:\n"
+    ASSERT_TRUE(measured) << "DCF never selected; chronyc said:\n"
+                          << last << "\ndriver:\n"
                           << DriverLog();
     EXPECT_NEAR(*measured, -ahead_, 0.05);
 }

@@ -64,10 +64,16 @@ TEST(ClockKeeper, WhenTheClockIsSet) {
         {"/R /F60 /U: every minute", Settings(true, 60, false), 10000, {0, 60, 120, 180}},
         {"/R /F3 /S: every third second", Settings(true, 3, true), 10, {0, 3, 6, 9}},
         {"/R /F3 /U: on from the own count", Settings(true, 3, false), 10, {0, 3, 6, 9, 12, 15}},
-        {"/R /F60 /S: not while the marks are lost", Settings(true, 60, true), 10000, {0, 60, 120},
+        {"/R /F60 /S: not while the marks are lost",
+         Settings(true, 60, true),
+         10000,
+         {0, 60, 120},
          150},
-        {"/R /F60 /U: counted on while the marks are lost", Settings(true, 60, false), 10000,
-         {0, 60, 120, 180}, 150},
+        {"/R /F60 /U: counted on while the marks are lost",
+         Settings(true, 60, false),
+         10000,
+         {0, 60, 120, 180},
+         150},
     };
     for (const auto& c : cases) {
         const int last = c.silent_from < 10000 ? 15 : 180;

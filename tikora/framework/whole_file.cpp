@@ -11,11 +11,14 @@
 
 namespace fw {
 
-ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes,
-                             std::string& contents) {
+ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes, std::string& contents,
+                             int* system_error) {
     const OpenedFile opened = OpenRegularFile(path);
-    if (opened.descriptor < 0)
-        return opened.not_a_file ? ReadFileResult::NotAFile : ReadFileResult::CannotOpen;
+    if (system_error != nullptr) *system_error = opened.error;
+    if (opened.descriptor < 0) {
+        if (opened.not_a_file) return ReadFileResult::NotAFile;
+        return opened.error == ENOENT ? ReadFileResult::Missing : ReadFileResult::CannotOpen;
+    }
     const int fd = opened.descriptor;
     ReadFileResult result = ReadFileResult::Ok;
     std::string data;
@@ -27,7 +30,10 @@ ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes,
         while (result == ReadFileResult::Ok) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) result = ReadFileResult::ReadFailed;
+            if (n < 0) {
+                result = ReadFileResult::ReadFailed;
+                if (system_error != nullptr) *system_error = errno;
+            }
             if (n <= 0) break;
             data.append(buffer, static_cast<std::size_t>(n));
             if (data.size() > max_bytes) result = ReadFileResult::TooLarge;
@@ -81,32 +87,48 @@ bool ForeignLinkInSharedFolder(const std::filesystem::path& path) {
     return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
 }
 
+bool Fail(ReplaceFileError* why, ReplaceFileError::Kind kind, int system_error = 0) {
+    if (why != nullptr) *why = {kind, system_error};
+    return false;
+}
+
 }  // namespace
 
-bool ReplaceWholeFile(const std::string& path, std::string_view contents) {
+bool ReplaceWholeFile(const std::string& path, std::string_view contents, ReplaceFileError* why) {
     namespace fs = std::filesystem;
+    using Kind = ReplaceFileError::Kind;
+    if (why != nullptr) *why = {};
     // Through a link, the file it names is replaced and the link stays.
-    if (ForeignLinkInSharedFolder(path)) return false;
+    if (ForeignLinkInSharedFolder(path)) return Fail(why, Kind::ForeignLink);
     std::error_code error;
     fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
-    if (error || target.filename().empty()) return false;
+    if (error || target.filename().empty()) return Fail(why, Kind::BadPath, error.value());
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) return false;
+    if (exists && !S_ISREG(existing.st_mode)) return Fail(why, Kind::NotAFile);
     // The rename would replace a write-protected file as well: it keeps its contents.
     if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-        return false;
+        return Fail(why, Kind::WriteProtected);
 
     std::string temp;
     const int fd = CreateBeside(target, exists ? existing.st_mode & 07777 : 0666, temp);
-    if (fd < 0) return false;
+    if (fd < 0) return Fail(why, Kind::CannotCreate, errno);
     bool ok = WriteAll(fd, contents) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
               ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    Kind kind = Kind::CannotWrite;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        failure = errno;
+        kind = Kind::CannotReplace;
+    }
     if (!ok) {
         ::unlink(temp.c_str());
-        return false;
+        return Fail(why, kind, failure);
     }
     // The rename itself reaches the disk with the folder.
     if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

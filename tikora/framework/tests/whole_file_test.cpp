@@ -33,7 +33,7 @@ TEST_F(WholeFileTest, ReadsARegularFileUpToTheLimit) {
 
     text = "kept";
     EXPECT_EQ(fw::ReadWholeFile(file.string(), 4, text), ReadFileResult::TooLarge);
-    EXPECT_EQ(fw::ReadWholeFile((dir / "missing").string(), 99, text), ReadFileResult::CannotOpen);
+    EXPECT_EQ(fw::ReadWholeFile((dir / "missing").string(), 99, text), ReadFileResult::Missing);
     EXPECT_EQ(text, "kept");
 }
 
