@@ -27,7 +27,7 @@ class Timeline {
         fast_end_ = speed > 1 ? SimulatedTime(first_minute + minutes(kFastMinutes)) : start;
     }
 
-    HostTime HostAt(SimulatedTime at) const {
+    HostTime HostAt(std::chrono::sys_time<std::chrono::microseconds> at) const {
         if (at <= fast_end_) return host_start_ + (at - start_) / speed_;
         return host_start_ + (fast_end_ - start_) / speed_ + (at - fast_end_);
     }
