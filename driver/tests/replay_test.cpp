@@ -130,8 +130,9 @@ TEST(ReplayCapture, ACleanCaptureGivesTheTimeItTells) {
         ASSERT_GE(printed.size(), 2u) << out.str();
         // Every printed second is the capture's own: 23:20:00 UTC plus its moment.
         for (std::size_t i = 0; i + 1 < printed.size(); ++i) {
-            const double at = std::stod(
-                printed[i].substr(0, printed[i].find(' ')).replace(printed[i].find(','), 1, "."));
+            std::string moment = printed[i].substr(0, printed[i].find(' '));
+            std::replace(moment.begin(), moment.end(), ',', '.');
+            const double at = std::stod(moment);
             const auto utc = capture_start + seconds(std::lround(at));
             const auto day = floor<days>(utc);
             const hh_mm_ss time(utc - day);
