@@ -27,6 +27,8 @@ constexpr seconds kKeptUnlocked{90};
 // Log-odds each field of the time must reach: e^-12, about one in 160000,
 // against all its other values together.
 constexpr double kSure = 12;
+// More for each share of the line that noise covers (+2 at a fifth).
+constexpr double kSureForNoise = 10;
 // Besides, the best time must agree with nearly every clear bit it explains,
 // and there must be enough of them.
 constexpr double kAgreeing = 0.9;
@@ -351,8 +353,10 @@ std::optional<sys_seconds> Decoder::State::Told(std::int64_t gap) const {
 
 void Decoder::State::Check(std::int64_t gap, const SoftBits& bits) {
     const auto fit = evidence.fit();
-    const bool sure = evidence.time_of_day_sureness() >= kSure &&
-                      evidence.date_sureness() >= kSure && evidence.zone_sureness() >= kSure &&
+    // The noisier the line, the rougher the bits' weights: ask for more.
+    const double needed = kSure + kSureForNoise * reader.noise();
+    const bool sure = evidence.time_of_day_sureness() >= needed &&
+                      evidence.date_sureness() >= needed && evidence.zone_sureness() >= needed &&
                       fit.agreeing >= kAgreeing && fit.clear_bits >= kClearBits;
     const auto told = Told(gap);
     if (confirmed) {

@@ -157,11 +157,18 @@ void MarkReader::LearnNoise(const SecondLine& line) {
         }
         return seen;
     };
+    // For a short mark noise is taken as twice as frequent as measured: a
+    // short mark that noise makes look long is the error that adds up.
+    std::array<double, kBuckets> more_noise{};
+    double rest = 1;
+    for (std::size_t b = 1; b < kBuckets; ++b) rest -= more_noise[b] = std::min(2 * noise[b], rest);
+    more_noise[0] = rest;
+    const double more_near = std::min(1.0, 1.5 * noise_near);
     const auto added_noise = [&](const std::array<double, kBuckets>& mark) {
         std::array<double, kBuckets> seen{};
         for (std::size_t m = 0; m < kBuckets; ++m)
             for (std::size_t n = 0; n < kBuckets; ++n)
-                seen[std::min<std::size_t>(m + n, kBuckets - 1)] += mark[m] * noise[n];
+                seen[std::min<std::size_t>(m + n, kBuckets - 1)] += mark[m] * more_noise[n];
         return seen;
     };
     const auto zero_buckets = added_noise(short_mark);
@@ -171,8 +178,8 @@ void MarkReader::LearnNoise(const SecondLine& line) {
         zero[b] = zero_buckets[b], one[b] = one_buckets[b];
     // A short mark covered fully is covered by noise, falling where noise
     // falls; a long mark falls at its end unless noise goes on after it.
-    zero[kBuckets - 1] = zero_buckets[kBuckets - 1] * noise_near;
-    zero[kBuckets] = zero_buckets[kBuckets - 1] * (1 - noise_near);
+    zero[kBuckets - 1] = zero_buckets[kBuckets - 1] * more_near;
+    zero[kBuckets] = zero_buckets[kBuckets - 1] * (1 - more_near);
     const double own_end = 0.98 * (1 - cover_share);
     one[kBuckets - 1] = one_buckets[kBuckets - 1] * own_end;
     one[kBuckets] = one_buckets[kBuckets - 1] * (1 - own_end);

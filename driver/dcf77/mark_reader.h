@@ -29,6 +29,8 @@ class MarkReader {
     double Presence(const SecondLine& line) const;
     // The bit: -1 a sure 0, +1 a sure 1, 0 no mark or no telling.
     float Soft(const SecondLine& line) const;
+    // The share of the line that noise covers outside the marks.
+    double noise() const { return quiet_total_ > 0 ? quiet_cover_ / quiet_total_ : 0; }
 
   private:
     static constexpr int kBuckets = 5;
