@@ -27,8 +27,8 @@ constexpr seconds kKeptUnlocked{90};
 // Log-odds each field of the time must reach: e^-12, about one in 160000,
 // against all its other values together.
 constexpr double kSure = 12;
-// More for each share of the line that noise covers (+2 at a fifth).
-constexpr double kSureForNoise = 10;
+// More for each share of the line that noise covers (+1.4 at a fifth).
+constexpr double kSureForNoise = 7;
 // Besides, the best time must agree with nearly every clear bit it explains,
 // and there must be enough of them.
 constexpr double kAgreeing = 0.9;
