@@ -15,6 +15,9 @@ using PulseClock = std::chrono::steady_clock;
 struct Pulse {
     PulseClock::time_point start;  // the leading edge
     PulseClock::duration width;    // to the trailing edge
+    // The line may have stayed at the mark's level after `width`: a byte of
+    // 50 baud that is all mark (a break) cannot tell how long it lasted.
+    bool at_least = false;
 };
 
 class PulseSink {

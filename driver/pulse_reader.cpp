@@ -166,7 +166,7 @@ void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
 
 void PulseReader::OnByte(PulseClock::time_point at, std::uint8_t byte) {
     if (!signal_.bytes) return;
-    sink_.OnPulse({at - kByteDelay, MarkLengthOfByte(byte)});
+    sink_.OnPulse({at - kByteDelay, MarkLengthOfByte(byte), byte == 0});
 }
 
 }  // namespace driver

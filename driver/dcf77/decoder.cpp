@@ -27,8 +27,8 @@ constexpr seconds kKeptUnlocked{90};
 // Log-odds each field of the time must reach: e^-12, about one in 160000,
 // against all its other values together.
 constexpr double kSure = 12;
-// More for each share of the line that noise covers (+1.4 at a fifth).
-constexpr double kSureForNoise = 7;
+// More for each share of the line that noise covers (+1 at a fifth).
+constexpr double kSureForNoise = 5;
 // Besides, the best time must agree with nearly every clear bit it explains,
 // and there must be enough of them.
 constexpr double kAgreeing = 0.9;
@@ -48,6 +48,9 @@ struct Slot {
     std::int64_t n = INT64_MIN;
     bool observed = false;
     SecondLine line;
+    // Where a pulse of unknown length ends in it (ms after the start): the
+    // line may have stayed at the mark's level after that.
+    std::optional<double> open_from;
 };
 
 // Leap seconds end a UTC month (in practice June or December); bit 19 has
@@ -200,7 +203,7 @@ PulseClock::time_point Decoder::NextStep() const {
 void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
     const auto start = Start(n);
     Slot& slot = At(n);
-    slot = Slot{n, start - kBefore >= std::max(*observed_since, complete_from), {}};
+    slot = Slot{n, start - kBefore >= std::max(*observed_since, complete_from), {}, {}};
     for (const auto& pulse : pulses) {
         if (pulse.start >= start + kLineBins * kBin - kBefore) break;
         const auto end = pulse.start + pulse.width;
@@ -211,6 +214,8 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
             std::min<PulseClock::duration>(end - (start - kBefore) + kBin / 2, kLineBins * kBin) /
             kBin);
         for (int i = first; i < last; ++i) slot.line.set(static_cast<std::size_t>(i));
+        if (pulse.at_least && last < kLineBins)
+            slot.open_from = duration<double, std::milli>(end - start).count();
     }
     while (!pulses.empty() &&
            pulses.front().start + pulses.front().width < start + seconds(1) - kBefore &&
@@ -219,9 +224,9 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
 
     const double presence = slot.observed ? reader.Presence(slot.line) : 0;
     if (slot.observed) {
-        reader.Learn(slot.line);
+        reader.Learn(slot.line, slot.open_from);
         const double absent = std::clamp((0.6 - presence) / 0.35 * 2 - 1, -1.0, 1.0);
-        const float bit = reader.Soft(slot.line);
+        const float bit = reader.Soft(slot.line, slot.open_from);
         gap_scores[static_cast<std::size_t>(Mod(n, 60))] += absent;
         gap_scores[static_cast<std::size_t>(Mod(n - 1, 60))] -= kFixedBitWeight * bit;
         gap_scores[static_cast<std::size_t>(Mod(n - 21, 60))] += kFixedBitWeight * bit;
@@ -302,7 +307,7 @@ void Decoder::State::EndOfMinute(std::int64_t gap, int extra) {
         const Slot* slot = Seen(gap - 59 - extra + i);
         if (!slot) continue;
         ++seen;
-        bits[static_cast<std::size_t>(i)] = reader.Soft(slot->line);
+        bits[static_cast<std::size_t>(i)] = reader.Soft(slot->line, slot->open_from);
     }
     if (seen == 0 || (whole_minutes_only && seen < 59)) return;
     if (!first_gap) first_gap = gap;
@@ -410,7 +415,7 @@ Reception Decoder::reception() const {
         ++counted;
         if (!slot) continue;
         if (s.reader.Presence(slot->line) >= 0.5) ++r.marks;
-        clarity += std::abs(s.reader.Soft(slot->line));
+        clarity += std::abs(s.reader.Soft(slot->line, slot->open_from));
     }
     r.quality = counted ? static_cast<int>(std::lround(100 * clarity / counted)) : 0;
     if (!s.minute_gap) return r;

@@ -21,9 +21,11 @@ constexpr double kEndsToLearn = 15;
 
 }  // namespace
 
-void MarkReader::Learn(const SecondLine& line) {
-    LearnEnd(line);
-    LearnNoise(line);
+void MarkReader::Learn(const SecondLine& line, std::optional<double> open_from) {
+    // Where the line may be at the mark's level unseen, neither a mark's end
+    // nor the noise can be read.
+    if (!open_from || *open_from >= 400) LearnEnd(line);
+    if (!open_from || *open_from < kQuietFrom - 300 || *open_from >= kQuietTo) LearnNoise(line);
 }
 
 double MarkReader::Coverage(const SecondLine& line, double from_ms, double to_ms) {
@@ -52,7 +54,9 @@ double MarkReader::Presence(const SecondLine& line) const {
     return Coverage(line, 10, std::max(zero_end_ - 30, 40.0));
 }
 
-float MarkReader::Soft(const SecondLine& line) const {
+float MarkReader::Soft(const SecondLine& line, std::optional<double> open_from) const {
+    // Bare where the line may have been at the mark's level: no telling.
+    if (open_from && *open_from < one_end_ - 20) return 0;
     const double present = std::clamp((Presence(line) - 0.25) / 0.45, 0.0, 1.0);
     return static_cast<float>(present * bit_weight_[Class(line, zero_end_ + 15, one_end_ - 15)]);
 }

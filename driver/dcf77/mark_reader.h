@@ -10,6 +10,7 @@
 #include <bitset>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 namespace driver::dcf77 {
 
@@ -22,13 +23,16 @@ using SecondLine = std::bitset<kLineBins>;
 
 class MarkReader {
   public:
-    // One more second seen.
-    void Learn(const SecondLine& line);
+    // One more second seen. `open_from`: from there on (ms after the
+    // second's start) the line may have been at the mark's level, though
+    // `line` shows it bare (a byte of 50 baud cannot tell how long a break
+    // lasted).
+    void Learn(const SecondLine& line, std::optional<double> open_from = std::nullopt);
 
     // How surely a mark began in this second: 0 none, 1 sure.
     double Presence(const SecondLine& line) const;
     // The bit: -1 a sure 0, +1 a sure 1, 0 no mark or no telling.
-    float Soft(const SecondLine& line) const;
+    float Soft(const SecondLine& line, std::optional<double> open_from = std::nullopt) const;
     // The share of the line that noise covers outside the marks.
     double noise() const { return quiet_total_ > 0 ? quiet_cover_ / quiet_total_ : 0; }
 
