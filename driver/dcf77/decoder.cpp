@@ -24,10 +24,10 @@ constexpr milliseconds kClose{1450};
 // is found late.
 constexpr std::int64_t kRing = 16 * 60;
 constexpr seconds kKeptUnlocked{90};
-// Log-odds each field of the time must reach: e^-12, about one in 160000,
+// Log-odds each field of the time must reach: e^-14, about one in 1.2 million,
 // against all its other values together.
-constexpr double kSure = 12;
-// More for each share of the line that noise covers (+1 at a fifth).
+constexpr double kSure = 14;
+// More the more often noise comes (+5 where it comes in every second).
 constexpr double kSureForNoise = 5;
 // Besides, the best time must agree with nearly every clear bit it explains,
 // and there must be enough of them.

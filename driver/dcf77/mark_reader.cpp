@@ -117,6 +117,13 @@ void MarkReader::LearnEnd(const SecondLine& line) {
 }
 
 void MarkReader::LearnNoise(const SecondLine& line) {
+    bool began = false;
+    for (int i = static_cast<int>((kQuietFrom + 50) / 5) + 1;
+         i < static_cast<int>((kQuietTo + 50) / 5); ++i)
+        began =
+            began || (line[static_cast<std::size_t>(i)] && !line[static_cast<std::size_t>(i - 1)]);
+    quiet_seconds_ = quiet_seconds_ * 0.995 + 1;
+    quiet_starts_ = quiet_starts_ * 0.995 + (began ? 1 : 0);
     const double width = std::max(one_end_ - zero_end_ - 30, 20.0);
     for (double from = kQuietFrom; from + width <= kQuietTo; from += width) {
         for (auto& bucket : quiet_) bucket *= 0.998;

@@ -33,8 +33,9 @@ class MarkReader {
     double Presence(const SecondLine& line) const;
     // The bit: -1 a sure 0, +1 a sure 1, 0 no mark or no telling.
     float Soft(const SecondLine& line, std::optional<double> open_from = std::nullopt) const;
-    // The share of the line that noise covers outside the marks.
-    double noise() const { return quiet_total_ > 0 ? quiet_cover_ / quiet_total_ : 0; }
+    // How often noise comes: the share of the seconds' quiet halves in
+    // which a pulse began.
+    double noise() const { return quiet_seconds_ > 0 ? quiet_starts_ / quiet_seconds_ : 0; }
 
   private:
     static constexpr int kBuckets = 5;
@@ -63,6 +64,8 @@ class MarkReader {
     std::array<double, kClasses> quiet_{};
     double quiet_total_ = 0;
     double quiet_cover_ = 0;
+    double quiet_seconds_ = 0;
+    double quiet_starts_ = 0;
     std::array<double, kClasses> bit_weight_{};  // log-likelihood ratio of 1 against 0, capped
 };
 
