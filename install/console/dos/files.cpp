@@ -25,6 +25,9 @@ bool Denies(std::uint8_t sharing, std::uint8_t access) {
     }
 }
 
+// How often Create takes a name away again that reappeared before the new file was made.
+constexpr int kCreateRounds = 8;
+
 bool Executable(const std::string& name) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) return false;
@@ -107,15 +110,28 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
         if (const Error e = SharingAllows(*file); e != Error::None) return e;
     }
     const bool program = Executable(found->path.components.back());
-    // A file with other names (hard links, perhaps outside the drive) is
-    // not emptied: this name gets a new file of its own.
-    const bool shared = entry.Exists() && entry.status->st_nlink > 1;
+    // Always a new file: the name is taken away and made again with O_EXCL,
+    // so a file planted at the name meanwhile (a hard link to one outside the
+    // drive, say) is neither emptied nor written; the other names of a file
+    // keep their content.
+    const int folder = entry.folder.Get();
+    int tries = 0;
     const Error made = Retrying(file->drive, true, [&] {
-        if (shared && unlinkat(entry.folder.Get(), entry.name.c_str(), 0) != 0 && errno != ENOENT)
-            return false;
-        file->host =
-            OpenEntry(entry, O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, program ? 0777 : 0666);
-        return static_cast<bool>(file->host);
+        for (;;) {
+            struct stat now;
+            if (fstatat(folder, entry.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                (!S_ISREG(now.st_mode) || (now.st_mode & 0222) == 0)) {
+                errno = EACCES;  // what stands there now is no file Create may replace
+                return false;
+            }
+            if (unlinkat(folder, entry.name.c_str(), 0) != 0 && errno != ENOENT) return false;
+            fault::Between(fault::Gap::NameRemoved, folder, entry.name);
+            file->host = OpenEntry(entry, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK,
+                                   program ? 0777 : 0666);
+            if (file->host || errno != EEXIST) return static_cast<bool>(file->host);
+            // Someone keeps putting a name there: refused after a few rounds.
+            if (++tries == kCreateRounds) return false;
+        }
     });
     if (made != Error::None) return made == Error::PathNotFound ? Error::AccessDenied : made;
     if (const Error e = CheckOpened(*file); e != Error::None) return e;
@@ -138,6 +154,9 @@ Error Dos::CheckOpened(OpenFile& file) const {
     struct stat status;
     if (fstat(file.host.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         return Error::AccessDenied;
+    // A file with other names may be one outside the drive: it is not
+    // written. Asked of the open file, not of a name that may change.
+    if (file.access != open_mode::kRead && status.st_nlink > 1) return Error::AccessDenied;
     file.device = status.st_dev;
     file.inode = status.st_ino;
     if (const Error e = SharingAllows(file); e != Error::None) return e;
