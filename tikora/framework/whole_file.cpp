@@ -2,12 +2,20 @@
 
 #include "framework/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <charconv>
+#include <climits>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -40,6 +48,128 @@ ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes,
 
 namespace {
 
+// As many links as the host itself follows in one path.
+constexpr int kLinkLimit = 40;
+// How often a step is looked at again when what stood there changed before it was opened.
+constexpr int kStepRounds = 4;
+
+std::function<void(const std::string&)> g_gap;
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_;
+};
+
+Descriptor OpenFolder(int at, const char* name) {
+    return Descriptor(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The names of a path, "." and empty ones left out.
+void PushNames(std::deque<std::string>& steps, const std::string& path) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        std::string name = path.substr(at, end - at);
+        if (!name.empty() && name != ".") names.push_back(std::move(name));
+        at = end + 1;
+    }
+    steps.insert(steps.begin(), names.begin(), names.end());
+}
+
+enum class LinkRead { Followed, Refused, Changed };
+
+// The target of the link `name` in `folder`, read through a descriptor of the
+// link itself, so that the owner checked is that of the target read. A link
+// that another user put into a folder everybody may write to (such as /tmp)
+// is not followed, whatever the machine's fs.protected_symlinks says: saving
+// through it would overwrite whatever file it points to.
+LinkRead ReadLink(int folder, const std::string& name, std::string& target) {
+    const Descriptor link(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    struct stat holder {};
+    if (!link || ::fstat(link.Get(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return LinkRead::Changed;
+    if (::fstat(folder, &holder) != 0) return LinkRead::Refused;
+    const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+    if (shared && status.st_uid != ::geteuid() && status.st_uid != holder.st_uid)
+        return LinkRead::Refused;
+    target.assign(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(link.Get(), "", target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return LinkRead::Refused;
+    target.resize(static_cast<std::size_t>(n));
+    return LinkRead::Followed;
+}
+
+// The folder that is to hold the document and its name there. Every folder
+// on the way is opened from the one before it without following a link, and
+// links are followed by this walk itself, each checked as above: a link
+// planted or swapped in meanwhile can neither lead around the check nor be
+// followed by the host behind our back.
+bool FindPlace(const std::string& path, Descriptor& folder, std::string& name) {
+    if (path.empty() || path.back() == '/') return false;
+    folder = Descriptor(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::deque<std::string> steps;
+    PushNames(steps, path);
+    int links = 0;
+    while (folder && !steps.empty()) {
+        const std::string step = std::move(steps.front());
+        steps.pop_front();
+        const bool last = steps.empty();
+        if (step == "..") {
+            if (last) return false;
+            folder = OpenFolder(folder.Get(), "..");
+            continue;
+        }
+        bool passed = false;
+        for (int round = 0; round < kStepRounds && !passed; ++round) {
+            struct stat status {};
+            if (::fstatat(folder.Get(), step.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT || !last) return false;
+                name = step;  // a new document
+                return true;
+            }
+            if (S_ISLNK(status.st_mode)) {
+                std::string target;
+                const LinkRead read = ReadLink(folder.Get(), step, target);
+                if (read == LinkRead::Refused || ++links > kLinkLimit) return false;
+                if (read == LinkRead::Changed) continue;
+                if (last && target.back() == '/') return false;  // the link names a folder
+                if (target[0] == '/') folder = OpenFolder(AT_FDCWD, "/");
+                PushNames(steps, target);
+                passed = true;
+            } else if (last) {
+                name = step;
+                return true;
+            } else if (S_ISDIR(status.st_mode)) {
+                if (g_gap) g_gap(step);
+                // Something else may stand there by now: the open fails rather than follow it.
+                Descriptor inner = OpenFolder(folder.Get(), step.c_str());
+                if (!inner) continue;
+                folder = std::move(inner);
+                passed = true;
+            } else {
+                return false;
+            }
+        }
+        if (!passed) return false;
+    }
+    return false;
+}
+
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
@@ -50,67 +180,97 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// A new file beside `target`, so that the rename stays on one file system.
-int CreateBeside(const std::filesystem::path& target, mode_t mode, std::string& name) {
+std::string TemporaryPrefix(const std::string& name) {
+    return "." + name + ".";
+}
+
+// Temporary files that saves of `name` left behind when their program died
+// before it could remove them (killed, a crash, a power cut): ours, in the
+// same folder, named after a process that no longer exists.
+void RemoveStaleTemporaries(int folder, const std::string& name) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* directory = ::fdopendir(listing);
+    if (directory == nullptr) {
+        ::close(listing);
+        return;
+    }
+    const std::string prefix = TemporaryPrefix(name);
+    const std::string suffix = ".tmp";
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view leaf = entry->d_name;
+        if (leaf.size() <= prefix.size() + suffix.size() || !leaf.starts_with(prefix) ||
+            !leaf.ends_with(suffix))
+            continue;
+        const std::string_view tag =
+            leaf.substr(prefix.size(), leaf.size() - prefix.size() - suffix.size());
+        long pid = 0;
+        unsigned attempt = 0;
+        const auto [dash, pid_error] = std::from_chars(tag.data(), tag.data() + tag.size(), pid);
+        if (pid_error != std::errc() || pid <= 0 || dash == tag.data() + tag.size() || *dash != '-')
+            continue;
+        const auto [end, attempt_error] =
+            std::from_chars(dash + 1, tag.data() + tag.size(), attempt);
+        if (attempt_error != std::errc() || end != tag.data() + tag.size()) continue;
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat status {};
+        const std::string file(leaf);
+        if (::fstatat(folder, file.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            ::unlinkat(folder, file.c_str(), 0);
+    }
+    ::closedir(directory);
+}
+
+// A new file beside the document, so that the rename stays in one folder.
+int CreateBeside(int folder, const std::string& name, mode_t mode, std::string& temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string leaf = ".";
-        leaf.append(target.filename().string())
-            .append(".")
-            .append(std::to_string(::getpid()))
-            .append("-")
-            .append(std::to_string(attempt))
-            .append(".tmp");
-        name = (target.parent_path() / leaf).string();
-        const int fd =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        temp = TemporaryPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(attempt) +
+               ".tmp";
+        const int fd = ::openat(folder, temp.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
-// A link that another user put into a folder everybody may write to (such as
-// /tmp): the kernel's protected_symlinks would not follow it on open, and a
-// save must not either, or it overwrites whatever file it points to.
-bool ForeignLinkInSharedFolder(const std::filesystem::path& path) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
-    struct stat folder {};
-    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
-    if (::stat(parent.c_str(), &folder) != 0) return true;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
-}
-
 }  // namespace
 
+namespace testing {
+void OnSaveGap(std::function<void(const std::string& folder)> action) {
+    g_gap = std::move(action);
+}
+}  // namespace testing
+
 bool ReplaceWholeFile(const std::string& path, std::string_view contents) {
-    namespace fs = std::filesystem;
-    // Through a link, the file it names is replaced and the link stays.
-    if (ForeignLinkInSharedFolder(path)) return false;
-    std::error_code error;
-    fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
-    if (error || target.filename().empty()) return false;
+    Descriptor folder;
+    std::string name;
+    if (!FindPlace(path, folder, name)) return false;
+    const int at = folder.Get();
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::fstatat(at, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(existing.st_mode)) return false;
     // The rename would replace a write-protected file as well: it keeps its contents.
-    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    if (exists &&
+        ((existing.st_mode & 0222) == 0 || ::faccessat(at, name.c_str(), W_OK, AT_EACCESS) != 0))
         return false;
+    RemoveStaleTemporaries(at, name);
 
     std::string temp;
-    const int fd = CreateBeside(target, exists ? existing.st_mode & 07777 : 0666, temp);
+    const int fd = CreateBeside(at, name, exists ? existing.st_mode & 07777 : 0666, temp);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, contents) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
               ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    // The name itself is replaced, so whatever stands there by now is not followed.
+    ok = ok && ::renameat(at, temp.c_str(), at, name.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(at, temp.c_str(), 0);
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
+    if (const int dir = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
