@@ -136,7 +136,8 @@ bool SaveLayoutFile(TClockFrame& frame, const std::string& path) {
     const auto check = document::Parse(text);
     const auto* error = std::get_if<document::ParseError>(&check);
     if (error == nullptr && fw::ReplaceWholeFile(path, text)) return true;
-    std::string message = "Die Anordnung lässt sich nicht in\n\r" + path + "\n\rspeichern.";
+    std::string message =
+        "Die Anordnung lässt sich nicht in\n\r" + fw::ShownName(path) + "\n\rspeichern.";
     message += error != nullptr ? "\n\r" + error->Reason
                                 : " Eine Datei, die dort schon steht, bleibt unverändert.";
     fw::BWCCMessageBox(&frame, message.c_str(), kSaveCaption, fw::MB_OK);

@@ -235,6 +235,20 @@ TEST_F(LayoutFileTest, FailedSaveLeavesTheOldDocument) {
     EXPECT_EQ(more.Shown().size(), 1u);
 }
 
+// A name that carries line breaks, a bidirectional override or terminal
+// controls is shown with them written out: it cannot fake lines of the message.
+TEST_F(LayoutFileTest, AFailedSaveShowsTheNameWithItsControlsWrittenOut) {
+    Choose(CM_RELAX);
+    fw::testing::MessageBoxScript boxes;
+    const std::string folder = "no\n\rsuch\xE2\x80\xAE\x1B[2J";
+    EXPECT_TRUE(SaveAs(dir / folder / "desk.tikora"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string shown = dir.string() + "/no\\x{A}\\x{D}such\\x{202E}\\x{1B}[2J/desk.tikora";
+    EXPECT_EQ(boxes.Shown()[0].Text, "Die Anordnung l\u00e4sst sich nicht in\n\r" + shown +
+                                         "\n\rspeichern. Eine Datei, die dort schon steht, "
+                                         "bleibt unver\u00e4ndert.");
+}
+
 // tikora FILE: the document is loaded once the frame is up.
 class StartDocumentTest : public LayoutFileTest {
   protected:
