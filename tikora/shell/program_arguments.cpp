@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/message_box.h"
+
 namespace tikora {
 
 ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments) {
@@ -14,7 +16,9 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
         if (it == options_end) continue;
         if (it < options_end && it->starts_with('-'))
-            return {ProgramArguments::Action::Error, {}, "unbekannte Option \"" + *it + "\""};
+            return {ProgramArguments::Action::Error,
+                    {},
+                    "unbekannte Option \"" + fw::ShownName(*it) + "\""};
         documents.push_back(*it);
     }
     if (documents.size() > 1)

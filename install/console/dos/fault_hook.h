@@ -21,6 +21,7 @@ enum class Gap : std::uint8_t {
     FolderLooked,  // a folder on the way was looked at (fstatat), not yet opened
     NameLooked,    // the walk found its last name, the operation has not yet begun
     NameRemoved,   // Create took the old name away, the new file is not yet made
+    Opened,        // Open opened the file, what it opened is not yet looked at
 };
 
 #ifdef TEMPOLINO_DOS_FAULTS

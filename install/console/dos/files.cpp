@@ -28,6 +28,13 @@ bool Denies(std::uint8_t sharing, std::uint8_t access) {
 // How often Create takes a name away again that reappeared before the new file was made.
 constexpr int kCreateRounds = 8;
 
+// Whether the name an open file was reached by still stands; the host
+// shows a removed one with " (deleted)" after it.
+bool StillNamed(int descriptor) {
+    const std::string path = HostPathOf(descriptor).string();
+    return !path.empty() && !path.ends_with(" (deleted)");
+}
+
 bool Executable(const std::string& name) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) return false;
@@ -86,6 +93,7 @@ Result<Handle> Dos::Open(std::string_view path, std::uint8_t mode) {
         file->host = OpenEntry(entry, flags[file->access] | O_NONBLOCK);
         return static_cast<bool>(file->host);
     });
+    if (file->host) fault::Between(fault::Gap::Opened, entry.folder.Get(), entry.name);
     if (opened != Error::None) return opened == Error::PathNotFound ? Error::AccessDenied : opened;
     if (const Error e = CheckOpened(*file); e != Error::None) return e;
     return Insert(std::move(file));
@@ -126,8 +134,8 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
             }
             if (unlinkat(folder, entry.name.c_str(), 0) != 0 && errno != ENOENT) return false;
             fault::Between(fault::Gap::NameRemoved, folder, entry.name);
-            file->host = OpenEntry(entry, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK,
-                                   program ? 0777 : 0666);
+            file->host =
+                OpenEntry(entry, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, program ? 0777 : 0666);
             if (file->host || errno != EEXIST) return static_cast<bool>(file->host);
             // Someone keeps putting a name there: refused after a few rounds.
             if (++tries == kCreateRounds) return false;
@@ -155,8 +163,13 @@ Error Dos::CheckOpened(OpenFile& file) const {
     if (fstat(file.host.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         return Error::AccessDenied;
     // A file with other names may be one outside the drive: it is not
-    // written. Asked of the open file, not of a name that may change.
-    if (file.access != open_mode::kRead && status.st_nlink > 1) return Error::AccessDenied;
+    // written. Asked of the open file, not of a name that may change: first
+    // that it has one name, then that this is still the name it was opened
+    // by. A name removed after the open is marked deleted for good, even if
+    // the same name is linked to the file again, so a name swapped out and
+    // back in between the two questions is caught as well.
+    if (file.access != open_mode::kRead && (status.st_nlink != 1 || !StillNamed(file.host.Get())))
+        return Error::AccessDenied;
     file.device = status.st_dev;
     file.inode = status.st_ino;
     if (const Error e = SharingAllows(file); e != Error::None) return e;

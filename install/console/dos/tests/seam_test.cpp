@@ -132,6 +132,31 @@ TEST_F(SeamTest, AHardLinkPlantedAtTheNameIsNeverWritten) {
     ExpectOutsideUntouched();
 }
 
+// The name a file was opened by goes after the open, leaving the file only
+// its name outside the drive (and, the second time, comes back as a new
+// link to it): the file is not written.
+TEST_F(SeamTest, ANameRemovedAfterTheOpenLeavesTheFileUnwritten) {
+    for (const bool linked_again : {false, true}) {
+        SCOPED_TRACE(linked_again);
+        fault::OnGap([&, looked = false](Gap gap, int, const std::string& name) mutable {
+            if (name != "DOC.TXT") return;
+            if (gap == Gap::NameLooked && !looked) {
+                looked = true;
+                fs::remove(base_ / "c/DOC.TXT");
+                fs::create_hard_link(base_ / "outside/secret.txt", base_ / "c/DOC.TXT");
+            } else if (gap == Gap::Opened) {
+                fs::remove(base_ / "c/DOC.TXT");
+                if (linked_again)
+                    fs::create_hard_link(base_ / "outside/secret.txt", base_ / "c/DOC.TXT");
+            }
+        });
+        EXPECT_EQ(dos().Open("C:\\DOC.TXT", open_mode::kWrite).error(), Error::AccessDenied);
+        ExpectOutsideUntouched();
+        fs::remove(base_ / "c/DOC.TXT");
+        Put(base_ / "c/DOC.TXT", "inside");
+    }
+}
+
 // Between Create's removal of the old name and the making of the new file,
 // a hard link appears at the name: it is taken away again, never emptied;
 // one that keeps coming back makes Create give up.
