@@ -6,41 +6,31 @@
 //
 //   dos_hard_link_race [TRIES]      (default 100000)
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <thread>
 
 #include "console/dos/dos.h"
+#include "race_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace dos = console::dos;
 
-constexpr const char* kOutside = "outside, not to be written";
-
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const long tries = argc > 1 ? std::atol(argv[1]) : 100000;
-    std::string pattern = (fs::temp_directory_path() / "dos-hard-link-race-XXXXXX").string();
-    const fs::path base = mkdtemp(pattern.data());
+    const fs::path base = races::FreshFolder("dos-hard-link-race");
     fs::create_directories(base / "c");
     fs::create_directories(base / "outside");
-    const fs::path victim = base / "outside/victim.txt";
-    std::ofstream(victim, std::ios::binary) << kOutside;
+    races::Watched outside(base / "outside/victim.txt", "outside, not to be written");
+    const fs::path victim = outside.Path();
     const fs::path name = base / "c/HL.TXT";
 
     dos::Machine machine;
@@ -68,10 +58,7 @@ int main(int argc, char** argv) {
         } else {
             ++refused;
         }
-        if (Contents(victim) != kOutside) {
-            ++outside_writes;
-            std::ofstream(victim, std::ios::binary | std::ios::trunc) << kOutside;
-        }
+        if (outside.Written()) ++outside_writes;
     }
     stop = true;
     planter.join();

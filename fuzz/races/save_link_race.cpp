@@ -9,31 +9,24 @@
 //   save_link_race [TRIES]      (default 100000)
 
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "framework/whole_file.h"
+#include "race_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kOurs = "our document, not to be written";
 constexpr uid_t kOtherUser = 65534;
-
-std::string Contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 }  // namespace
 
@@ -43,16 +36,15 @@ int main(int argc, char** argv) {
         std::puts("save_link_race: skipped, acting as another user takes root");
         return 77;
     }
-    std::string pattern = (fs::temp_directory_path() / "save-link-race-XXXXXX").string();
-    const fs::path base = mkdtemp(pattern.data());
+    const fs::path base = races::FreshFolder("save-link-race");
     fs::permissions(base, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const fs::path shared = base / "tmp";
     fs::create_directory(shared);
     fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
     const fs::path ours = base / "ours";
     fs::create_directory(ours);
-    const fs::path document = ours / "doc.tikora";
-    std::ofstream(document, std::ios::binary) << kOurs;
+    races::Watched watched(ours / "doc.tikora", "our document, not to be written");
+    const fs::path document = watched.Path();
 
     std::fflush(nullptr);
     const pid_t planter = fork();
@@ -84,10 +76,7 @@ int main(int argc, char** argv) {
         } else {
             ++refused;
         }
-        if (Contents(document) != kOurs) {
-            ++outside_writes;
-            std::ofstream(document, std::ios::binary | std::ios::trunc) << kOurs;
-        }
+        if (watched.Written()) ++outside_writes;
     }
     ::kill(planter, SIGKILL);
     int status = 0;
