@@ -25,10 +25,10 @@ std::optional<ClockSetting> ClockKeeper::OnMark(const dcf77::TimeMark& mark,
                                                 SystemTime system_now) {
     if (done_) return std::nullopt;
     last_mark_ = Known{mark.start, mark.utc};
-    if (settings_.only_with_reception && mark.utc - mark.minute.utc > kReceivedJustNow)
-        return std::nullopt;
+    if (settings_.only_with_reception && !mark.received) return std::nullopt;
     if (!Due(mark.start)) return std::nullopt;
-    return Setting(mark.start, mark.utc, true, mark.minute.leap_second_announced, system_now);
+    return Setting(mark.start, mark.utc, mark.received, mark.minute.leap_second_announced,
+                   system_now);
 }
 
 std::optional<ClockSetting> ClockKeeper::OnIdle(PulseClock::time_point now, SystemTime system_now) {

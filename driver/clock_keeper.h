@@ -1,7 +1,7 @@
 #pragma once
 // When the clock is set, and to what, as the driver's options ask for it:
 // once from the first time received, or (/R) again every /F seconds; with
-// /S only from time received just now, with /U also from the driver's own
+// /S only from seconds whose mark came, with /U also from the driver's own
 // count while reception is lost; /M shifted; /T on the system's own date.
 // Pure: time marks and moments in, settings out.
 
@@ -21,9 +21,6 @@ struct ClockSetting {
     bool received = true;       // false: from the own count
     bool leap_second_announced = false;
 };
-
-// How old the last telegram may be for a mark to count as reception (/S).
-inline constexpr std::chrono::minutes kReceivedJustNow{2};
 
 class ClockKeeper {
   public:

@@ -47,6 +47,8 @@ class SharedMemoryClock final : public ClockOutput {
              std::string& error) override {
         if (!shm_ && !Attach(error)) return false;
         ShmTime& shm = *shm_;
+        if (written_ && shm.valid == 0) ++taken_;
+        written_ = true;
         shm.mode = 1;
         shm.valid = 0;
         std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -65,14 +67,18 @@ class SharedMemoryClock final : public ClockOutput {
         return true;
     }
 
+    std::optional<int> taken() const override {
+        return taken_ + (written_ && shm_->valid == 0 ? 1 : 0);
+    }
+
   private:
     bool Attach(std::string& error) {
         // Readable and writable by the owner only, as chronyd makes units 0 and 1.
         const int id = shmget(ShmKey(unit_), sizeof(ShmTime), IPC_CREAT | 0600);
         void* memory = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
         if (memory == reinterpret_cast<void*>(-1)) {
-            error = "the shared-memory reference clock " + std::to_string(unit_) +
-                    " cannot be attached: " + std::strerror(errno);
+            error = "die Zeit kann nicht in den gemeinsamen Speicher " + std::to_string(unit_) +
+                    " (Referenzuhr für chronyd) gegeben werden: " + std::strerror(errno);
             return false;
         }
         shm_ = static_cast<ShmTime*>(memory);
@@ -81,6 +87,8 @@ class SharedMemoryClock final : public ClockOutput {
 
     int unit_;
     ShmTime* shm_ = nullptr;
+    bool written_ = false;
+    int taken_ = 0;  // samples written before the last that a reader cleared
 };
 
 class SystemClock final : public ClockOutput {
@@ -92,7 +100,7 @@ class SystemClock final : public ClockOutput {
         const timespec value{static_cast<time_t>(whole.time_since_epoch().count()),
                              static_cast<long>((now - whole).count())};
         if (clock_settime(CLOCK_REALTIME, &value) == 0) return true;
-        error = std::string("the system clock cannot be set: ") + std::strerror(errno);
+        error = std::string("die Systemzeit kann nicht gestellt werden: ") + std::strerror(errno);
         return false;
     }
 };

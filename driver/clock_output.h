@@ -4,6 +4,7 @@
 // system clock itself (with the privilege to set it).
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/clock_keeper.h"
@@ -18,6 +19,10 @@ class ClockOutput {
     // and the reason when it could not be handed on.
     virtual bool Set(PulseClock::time_point host_at, const ClockSetting& setting,
                      std::string& error) = 0;
+    // How many of the settings handed on a reader has taken: chronyd and
+    // ntpd clear a shared-memory sample when they read it. Nothing for the
+    // system clock, which takes each setting at once.
+    virtual std::optional<int> taken() const { return std::nullopt; }
 };
 
 // The shared memory is attached at the first setting; a failure then

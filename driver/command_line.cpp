@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "driver/user_text.h"
+
 namespace driver {
 namespace {
 
@@ -27,34 +29,32 @@ std::optional<int> NumberOption(std::string_view word, std::string_view option, 
     return value;
 }
 
-std::string Quoted(std::string_view word) {
-    return "\"" + std::string(word) + "\"";
-}
-
 // Why `word` cannot stand where it stands.
 std::string Misplaced(std::string_view word) {
-    if (word.starts_with("/F") || word == "/C") return Quoted(word) + " belongs right after /R";
+    if (word.starts_with("/F") || word == "/C") return Quoted(word) + " gehört direkt hinter /R";
     const auto hours = NumberOption(word, "/M", -23, 23);
     if (word.starts_with("/M") && (!hours || *hours == 0))
-        return Quoted(word) + ": /M needs a shift of -23 to 23 hours, not 0";
-    if (hours) return Quoted(word) + " is repeated or out of order";
+        return Quoted(word) + ": /M braucht eine Verschiebung von -23 bis 23 Stunden, nicht 0";
+    if (hours) return Quoted(word) + " ist doppelt oder an falscher Stelle";
     for (std::string_view known : {"/R", "/S", "/U", "/T", "/N"})
-        if (word == known) return Quoted(word) + " is repeated or out of order";
-    if (word.starts_with("COM")) return Quoted(word) + ": only one port, as the first word";
-    return "unknown option " + Quoted(word);
+        if (word == known) return Quoted(word) + " ist doppelt oder an falscher Stelle";
+    if (word.starts_with("COM")) return Quoted(word) + ": nur eine Schnittstelle, als erstes Wort";
+    return "unbekannte Option " + Quoted(word);
 }
 
 }  // namespace
 
 const char* const kUsage =
-    "usage: ZTRD COMn [/R /F<seconds> [/C]] /S|/U [/T] [/M<hours>] [/N]\n"
-    "       ZTRD COMn /N   (receiver test)\n";
+    "Aufruf: ZTRD COMn [/R /F<Sekunden> [/C]] /S|/U [/T] [/M<Stunden>] [/N]\n"
+    "        ZTRD COMn /N   (Empfängertest)\n";
 
 ParsedCommand ParseCommandLine(std::span<const std::string> words) {
-    if (words.empty()) return {std::nullopt, "no port given: the first word is COM1 to COM7"};
+    if (words.empty())
+        return {std::nullopt, "keine Schnittstelle angegeben: das erste Wort ist COM1 bis COM7"};
     const std::string& port = words[0];
     if (port.size() != 4 || !port.starts_with("COM") || port[3] < '1' || port[3] > '7')
-        return {std::nullopt, Quoted(port) + " is no port: the first word is COM1 to COM7"};
+        return {std::nullopt,
+                Quoted(port) + " ist keine Schnittstelle: das erste Wort ist COM1 bis COM7"};
     DriverCommand command;
     command.port = port[3] - '0';
     std::size_t i = 1;
@@ -70,7 +70,7 @@ ParsedCommand ParseCommandLine(std::span<const std::string> words) {
         ++i;
         const auto seconds =
             i < words.size() ? NumberOption(words[i], "/F", 3, 999) : std::optional<int>();
-        if (!seconds) return {std::nullopt, "/R needs /F and 3 to 999 seconds right after it"};
+        if (!seconds) return {std::nullopt, "/R braucht direkt danach /F mit 3 bis 999 Sekunden"};
         settings.interval_seconds = *seconds;
         ++i;
         if (at("/C")) settings.plausibility_check = true, ++i;
@@ -80,7 +80,7 @@ ParsedCommand ParseCommandLine(std::span<const std::string> words) {
     } else if (!at("/U")) {
         if (i < words.size() && words[i] != "/T" && !words[i].starts_with("/M") && words[i] != "/N")
             return {std::nullopt, Misplaced(words[i])};
-        return {std::nullopt, "/S or /U is missing (after the port and /R /F /C)"};
+        return {std::nullopt, "/S oder /U fehlt (nach der Schnittstelle und /R /F /C)"};
     }
     ++i;
     if (at("/T")) settings.update_date = false, ++i;

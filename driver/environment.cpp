@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "driver/user_text.h"
+
 namespace driver {
 namespace {
 
@@ -44,33 +46,67 @@ std::optional<ClockOutputChoice> ParseClockOutput(std::string_view text) {
     return ClockOutputChoice{Kind::SharedMemory, *unit};
 }
 
-std::optional<HostSettings> ReadHostSettings(int port,
-                                             const std::function<const char*(const char*)>& lookup,
-                                             std::string& error) {
-    const auto value = [&](const std::string& name) {
-        const char* text = lookup(name.c_str());
-        return std::string_view(text ? text : "");
-    };
-    HostSettings settings;
-    const std::string signal_name = "TEMPOLINO_COM" + std::to_string(port) + "_SIGNAL";
-    const auto signal = ParseReceiverSignal(value(signal_name));
-    if (!signal) {
-        error = signal_name + " is \"" + std::string(value(signal_name)) +
-                "\": use auto, DCD, CTS, DSR or RI (each also with + or -) or DATA";
-        return std::nullopt;
+namespace {
+
+using Lookup = std::function<const char*(const char*)>;
+
+std::string_view Value(const Lookup& lookup, const std::string& name) {
+    const char* text = lookup(name.c_str());
+    return std::string_view(text ? text : "");
+}
+
+std::string Refusal(const std::string& name, std::string_view value, const char* allowed) {
+    return name + " ist " + Quoted(value) + ": erlaubt " + allowed;
+}
+
+std::optional<ReceiverSignal> ReadSignal(int port, const Lookup& lookup, std::string& error) {
+    const std::string name = "TEMPOLINO_COM" + std::to_string(port) + "_SIGNAL";
+    const auto signal = ParseReceiverSignal(Value(lookup, name));
+    if (!signal)
+        error = Refusal(name, Value(lookup, name),
+                        "sind auto, DCD, CTS, DSR oder RI (jede auch mit + oder -) und DATA");
+    return signal;
+}
+
+}  // namespace
+
+std::optional<PortSettings> ReadPortSettings(int port, const Lookup& lookup, std::string& error) {
+    PortSettings settings;
+    const auto ports_text = Value(lookup, "TEMPOLINO_SERIAL_PORTS");
+    if (!ports_text.empty()) {
+        const auto ports = Number(ports_text, 0, 7);
+        if (!ports) {
+            error = Refusal("TEMPOLINO_SERIAL_PORTS", ports_text, "ist eine Zahl von 0 bis 7");
+            return std::nullopt;
+        }
+        settings.serial_ports = *ports;
     }
+    settings.present = port >= 1 && port <= settings.serial_ports;
+    const auto device = Value(lookup, "TEMPOLINO_COM" + std::to_string(port));
+    settings.device = device.empty() ? "/dev/ttyS" + std::to_string(port - 1) : std::string(device);
+    const auto signal = ReadSignal(port, lookup, error);
+    if (!signal) return std::nullopt;
     settings.signal = *signal;
-    const auto clock = ParseClockOutput(value("TEMPOLINO_CLOCK"));
+    return settings;
+}
+
+std::optional<HostSettings> ReadHostSettings(int port, const Lookup& lookup, std::string& error) {
+    HostSettings settings;
+    const auto signal = ReadSignal(port, lookup, error);
+    if (!signal) return std::nullopt;
+    settings.signal = *signal;
+    const auto clock_text = Value(lookup, "TEMPOLINO_CLOCK");
+    const auto clock = ParseClockOutput(clock_text);
     if (!clock) {
-        error = "TEMPOLINO_CLOCK is \"" + std::string(value("TEMPOLINO_CLOCK")) +
-                "\": use shm, shm:<unit> (0 to 255) or system";
+        error = Refusal("TEMPOLINO_CLOCK", clock_text,
+                        "sind shm, shm:<Einheit> (0 bis 255) und system");
         return std::nullopt;
     }
     settings.clock = *clock;
-    const auto speed_text = value("TEMPOLINO_DCF77_SPEED");
+    const auto speed_text = Value(lookup, "TEMPOLINO_DCF77_SPEED");
     const auto speed = speed_text.empty() ? std::optional<int>(1) : Number(speed_text, 1, 20);
     if (!speed) {
-        error = "TEMPOLINO_DCF77_SPEED is \"" + std::string(speed_text) + "\": use 1 to 20";
+        error = Refusal("TEMPOLINO_DCF77_SPEED", speed_text, "ist eine Zahl von 1 bis 20");
         return std::nullopt;
     }
     settings.speed = *speed;

@@ -1,6 +1,14 @@
 #pragma once
 // Settings a Linux host gives the driver through its environment, beside
-// the DOS command line (which must stay exactly as the installer writes it):
+// the DOS command line (which must stay exactly as the installer writes it).
+// The PC as the DOS layer describes it to every program it starts:
+//
+//   TEMPOLINO_SERIAL_PORTS the serial ports the PC has, 0 to 7 (1): a port
+//                          beyond them is not there
+//   TEMPOLINO_COMn         the host device of port n (/dev/ttyS0 for COM1
+//                          ... /dev/ttyS6 for COM7)
+//
+// and the driver's own:
 //
 //   TEMPOLINO_COMn_SIGNAL  where port n's receiver shows its marks: auto (the
 //                          default), DCD, CTS, DSR or RI (either level),
@@ -35,6 +43,14 @@ struct ClockOutputChoice {
     friend bool operator==(const ClockOutputChoice&, const ClockOutputChoice&) = default;
 };
 
+// The port a command names, on the PC the environment describes.
+struct PortSettings {
+    std::string device;
+    int serial_ports = 1;
+    bool present = true;  // within the serial ports
+    ReceiverSignal signal;
+};
+
 struct HostSettings {
     ReceiverSignal signal;
     ClockOutputChoice clock;
@@ -43,6 +59,10 @@ struct HostSettings {
 
 // The settings for `port` (1 to 7), read through `lookup` (a variable's
 // value or nullptr); nothing and the reason in `error` when one is refused.
+// The receiver test needs only the port's; keeping the clock all.
+std::optional<PortSettings> ReadPortSettings(int port,
+                                             const std::function<const char*(const char*)>& lookup,
+                                             std::string& error);
 std::optional<HostSettings> ReadHostSettings(int port,
                                              const std::function<const char*(const char*)>& lookup,
                                              std::string& error);

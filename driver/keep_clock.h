@@ -1,7 +1,9 @@
 #pragma once
 // The driver's clock keeping on a serial port: the receiver's pulses through
 // the decoder to the clock, until it is set once (without /R, or with /N) or
-// until the driver is stopped (SIGTERM, SIGINT).
+// until the driver is stopped (SIGTERM, SIGINT). While it waits it shows how
+// the reception goes: on a terminal one line, new every second; elsewhere
+// (the journal) a line a minute.
 
 #include <chrono>
 #include <string>
@@ -12,18 +14,30 @@
 
 namespace driver {
 
-// With /N, the longest wait for a minute: time to see a whole minute after
-// the start, which may come just too late for the minute that is running.
-inline constexpr std::chrono::seconds kOnceWait{125};
+// With /N, the longest wait for a sure time: a clean signal gives it with
+// the second whole minute at the latest, after up to a minute's wait for
+// the first to begin; /C needs a whole minute more.
+inline constexpr std::chrono::seconds kOnceWait{185};
+inline constexpr std::chrono::seconds kOnceWaitChecked{245};
+// Handing the time to chronyd or ntpd once: a sample every second for this
+// long after the first (four polls of chronyd's `poll 4`), so that they take
+// it; cut short when nobody has read one by kNoReader. At a test speed
+// both are as many times shorter.
+inline constexpr std::chrono::seconds kHandOff{64};
+inline constexpr std::chrono::seconds kNoReader{16};
 
 enum class KeepResult {
     Set,      // the clock was set (at least once)
-    NoTime,   // with /N: no valid minute within kOnceWait
+    NoTime,   // with /N: no sure time within the wait
     Stopped,  // stopped by a signal
     Failed,   // the device or the clock failed; `why` says how
 };
 
-KeepResult KeepClock(const std::string& device, const ClockSettings& settings, bool run_once,
-                     const HostSettings& host, ClockOutput& output, std::string& why);
+KeepResult KeepClock(int port, const std::string& device, const ClockSettings& settings,
+                     bool run_once, const HostSettings& host, ClockOutput& output,
+                     std::string& why);
+
+// The wait of a start with /N, in the receiver's time.
+std::chrono::seconds OnceWait(const ClockSettings& settings);
 
 }  // namespace driver

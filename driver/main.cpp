@@ -1,21 +1,22 @@
 // ZTRD.COM, the receiver's driver. The DOS layer starts it with the DOS
-// arguments as its arguments. Exit codes: 0 the receiver answered (the
-// test) or the clock was set (or, running without /N, it was stopped), 1
-// no answer, no valid minute in time, or the port or the clock failed, 2
-// the command line or a setting in the environment was refused.
+// arguments as its arguments, and describes the PC in the environment (the
+// serial ports and their host devices), which the driver reads itself.
+// Exit codes: 0 the receiver answered (the test) or the clock was set (or,
+// running without /N, it was stopped), 1 no answer, no valid minute in
+// time, or the port or the clock failed, 2 the command line or a setting in
+// the environment was refused.
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "console/dos/machine.h"
 #include "driver/clock_output.h"
 #include "driver/command_line.h"
 #include "driver/environment.h"
 #include "driver/keep_clock.h"
 #include "driver/receiver_test.h"
+#include "driver/user_text.h"
 
 namespace {
 
@@ -27,6 +28,16 @@ const char* Lookup(const char* name) {
     return std::getenv(name);
 }
 
+// "COM2 (/dev/ttyS1)", the port as the user named it and the device behind it.
+std::string PortName(int port, const std::string& device) {
+    return "COM" + std::to_string(port) + " (" + driver::Quoted(device) + ")";
+}
+
+int Fail(const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "ZTRD: %s: %s\n", what.c_str(), why.c_str());
+    return kNoAnswer;
+}
+
 int KeepTheClock(const driver::DriverCommand& command, const std::string& device) {
     std::string error;
     const auto host = driver::ReadHostSettings(command.port, Lookup, error);
@@ -36,23 +47,22 @@ int KeepTheClock(const driver::DriverCommand& command, const std::string& device
     }
     const auto output = driver::OpenClockOutput(host->clock);
     std::string why;
-    switch (driver::KeepClock(device, *command.settings, command.run_once, *host, *output, why)) {
+    switch (driver::KeepClock(command.port, device, *command.settings, command.run_once, *host,
+                              *output, why)) {
         case driver::KeepResult::Set:
             return kAnswered;
         case driver::KeepResult::Stopped:
             return command.run_once ? kNoAnswer : kAnswered;
         case driver::KeepResult::NoTime:
-            std::fprintf(stderr,
-                         "ZTRD: COM%d (%s): no valid DCF77 minute within %lld seconds; "
-                         "the clock was not set\n",
-                         command.port, device.c_str(),
-                         static_cast<long long>(driver::kOnceWait.count()));
-            return kNoAnswer;
+            return Fail(
+                PortName(command.port, device),
+                "keine sichere Zeit innerhalb von " +
+                    std::to_string(driver::OnceWait(*command.settings).count() / host->speed) +
+                    " Sekunden; die Uhr wurde nicht gestellt");
         case driver::KeepResult::Failed:
             break;
     }
-    std::fprintf(stderr, "ZTRD: COM%d (%s): %s\n", command.port, device.c_str(), why.c_str());
-    return kNoAnswer;
+    return Fail(PortName(command.port, device), why);
 }
 
 }  // namespace
@@ -66,20 +76,25 @@ int main(int argc, char** argv) {
     }
     const auto& command = *parsed.command;
 
-    // The port's host device as the DOS layer describes the PC.
-    console::dos::Machine machine;
     std::string error;
-    std::error_code ec;
-    const auto cwd = std::filesystem::current_path(ec);
-    if (!console::dos::MachineFromEnvironment(Lookup, cwd, machine, error)) {
+    const auto port = driver::ReadPortSettings(command.port, Lookup, error);
+    if (!port) {
         std::fprintf(stderr, "ZTRD: %s\n", error.c_str());
-        return kNoAnswer;
+        return kRefused;
     }
-    const std::string& device = machine.com_devices[command.port - 1];
-    if (command.settings) return KeepTheClock(command, device);
+    // The PC has fewer ports: as on a PC, that port does not answer.
+    if (!port->present)
+        return Fail("COM" + std::to_string(command.port),
+                    port->serial_ports == 0
+                        ? std::string("der PC hat keine serielle Schnittstelle "
+                                      "(TEMPOLINO_SERIAL_PORTS=0)")
+                        : "der PC hat nur " + std::to_string(port->serial_ports) +
+                              (port->serial_ports == 1 ? " serielle Schnittstelle"
+                                                       : " serielle Schnittstellen") +
+                              " (TEMPOLINO_SERIAL_PORTS)");
+    if (command.settings) return KeepTheClock(command, port->device);
 
     std::string why;
-    if (driver::ReceiverAnswers(device, why)) return kAnswered;
-    std::fprintf(stderr, "ZTRD: COM%d (%s): %s\n", command.port, device.c_str(), why.c_str());
-    return kNoAnswer;
+    if (driver::ReceiverAnswers(port->device, port->signal, why)) return kAnswered;
+    return Fail(PortName(command.port, port->device), why);
 }

@@ -1,22 +1,30 @@
 #include "driver/receiver_test.h"
 
-#include "driver/pulse_reader.h"
+#include <optional>
+
 #include "driver/receiver_check.h"
 #include "driver/serial_port.h"
 
 namespace driver {
 
-bool ReceiverAnswers(const std::string& device, std::string& why) {
+bool ReceiverAnswers(LineSource& line, const ReceiverSignal& signal, std::string& why) {
+    ReceiverCheck check;
+    PulseReader reader(check, signal);
+    std::optional<PulseClock::time_point> deadline;
+    const bool alive = line.Watch(reader, -1, [&](PulseClock::time_point now) {
+        if (!deadline) deadline = now + kTestTime;
+        return check.answered() || now >= *deadline ? std::nullopt : deadline;
+    });
+    if (check.answered()) return true;
+    why = alive ? "keine Sekundenmarken innerhalb von 3,5 Sekunden"
+                : "das Gerät hat die Verbindung beendet";
+    return false;
+}
+
+bool ReceiverAnswers(const std::string& device, const ReceiverSignal& signal, std::string& why) {
     auto port = SerialPort::Open(device, why);
     if (!port) return false;
-    ReceiverCheck check;
-    PulseReader reader(check);
-    if (!port->Watch(reader, PulseClock::now() + kTestTime, [&] { return check.answered(); })) {
-        why = "the device hung up";
-        return false;
-    }
-    if (!check.answered()) why = "no second marks within 3.5 seconds";
-    return check.answered();
+    return ReceiverAnswers(*port, signal, why);
 }
 
 }  // namespace driver

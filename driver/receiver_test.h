@@ -1,9 +1,13 @@
 #pragma once
 // The receiver test, "COMn /N": open the port, power the receiver and wait
-// a bounded time for its second marks.
+// a bounded time for its second marks, where the host's setting says they
+// come.
 
 #include <chrono>
 #include <string>
+
+#include "driver/line_source.h"
+#include "driver/pulse_reader.h"
 
 namespace driver {
 
@@ -11,8 +15,11 @@ namespace driver {
 // missing mark before a minute.
 inline constexpr std::chrono::milliseconds kTestTime{3500};
 
-// True when the receiver at `device` answered within kTestTime. False at
-// once when the device cannot be opened; `why` says what went wrong.
-bool ReceiverAnswers(const std::string& device, std::string& why);
+// True when the receiver answered on `line` within kTestTime of the start
+// of the watch; `why` says otherwise.
+bool ReceiverAnswers(LineSource& line, const ReceiverSignal& signal, std::string& why);
+// The same on the serial device `device`; false at once when it cannot be
+// opened.
+bool ReceiverAnswers(const std::string& device, const ReceiverSignal& signal, std::string& why);
 
 }  // namespace driver

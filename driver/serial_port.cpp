@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,10 +23,33 @@
 namespace driver {
 namespace {
 
-// How often `done` is asked while nothing happens.
-constexpr std::chrono::milliseconds kDoneCheck{250};
-
 constexpr int kWatchedLines = TIOCM_CD | TIOCM_CTS | TIOCM_DSR | TIOCM_RNG;
+
+// Why a device cannot be opened, for the user.
+std::string OpenError(int error) {
+    switch (error) {
+        case ENOENT:
+            return "das Gerät gibt es nicht";
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung für das Gerät";
+        case EBUSY:
+            return "das Gerät ist belegt";
+        case ENXIO:
+        case ENODEV:
+            return "kein Gerät an dieser Stelle";
+        case ENOTDIR:
+        case ELOOP:
+        case ENAMETOOLONG:
+            return "der Pfad des Geräts ist ungültig";
+        case EISDIR:
+            return "das ist ein Ordner, kein Gerät";
+        case EIO:
+            return "Ein-/Ausgabefehler am Gerät";
+        default:
+            return "das Gerät lässt sich nicht öffnen (Fehler " + std::to_string(error) + ")";
+    }
+}
 
 unsigned LinesFrom(int status) {
     unsigned lines = 0;
@@ -49,10 +73,19 @@ class ModemWatcher {
         wake.sa_handler = Wake;  // no SA_RESTART: the wait ends with EINTR
         sigemptyset(&wake.sa_mask);
         sigaction(SIGUSR1, &wake, nullptr);
+        // The thread hears SIGUSR1 alone: stop signals stay with the
+        // descriptor the caller watches.
+        sigset_t all, previous;
+        sigfillset(&all);
+        sigdelset(&all, SIGUSR1);
+        pthread_sigmask(SIG_SETMASK, &all, &previous);
         thread_ = std::thread([this] { Run(); });
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
     ~ModemWatcher() {
         stop_ = true;
+        // The signal may come just before the thread enters its wait; it is
+        // sent again until the thread has ended.
         while (!finished_) {
             pthread_kill(thread_.native_handle(), SIGUSR1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -106,12 +139,12 @@ class ModemWatcher {
 std::unique_ptr<SerialPort> SerialPort::Open(const std::string& device, std::string& error) {
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = OpenError(errno);
         return nullptr;
     }
     termios previous{};
     if (tcgetattr(fd, &previous) != 0) {
-        error = "not a serial device";
+        error = "das Gerät ist keine serielle Schnittstelle";
         close(fd);
         return nullptr;
     }
@@ -136,25 +169,31 @@ SerialPort::~SerialPort() {
     close(fd_);
 }
 
-bool SerialPort::Watch(PulseReader& reader, PulseClock::time_point deadline,
-                       const std::function<bool()>& done) {
+bool SerialPort::Watch(PulseReader& reader, int stop_fd, const Step& step) {
     std::unique_ptr<ModemWatcher> modem;
     int status = 0;
     if (ioctl(fd_, TIOCMGET, &status) == 0) {
         reader.OnLines(PulseClock::now(), LinesFrom(status));
         modem = std::make_unique<ModemWatcher>(fd_);
     }
-    while (!done()) {
-        const auto left = deadline - PulseClock::now();
-        if (left <= PulseClock::duration::zero()) return true;
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {modem ? modem->event_fd() : -1, POLLIN, 0}};
-        const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(
-                                 std::min<PulseClock::duration>(left, kDoneCheck))
-                                 .count();
-        if (poll(fds, 2, static_cast<int>(timeout)) < 0) {
+    for (auto next = step(PulseClock::now()); next;) {
+        pollfd fds[3] = {
+            {fd_, POLLIN, 0}, {modem ? modem->event_fd() : -1, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+        timespec timeout{};
+        const timespec* wait = nullptr;  // no moment asked for: until something comes
+        if (*next != PulseClock::time_point::max()) {
+            const auto left = std::max(*next - PulseClock::now(), PulseClock::duration::zero());
+            const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+            timeout.tv_sec = static_cast<time_t>(seconds.count());
+            timeout.tv_nsec = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count());
+            wait = &timeout;
+        }
+        if (ppoll(fds, 3, wait, nullptr) < 0) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (fds[2].revents) return true;  // stopped: the caller reads why
         if (fds[0].revents) {
             std::uint8_t bytes[64];
             const ssize_t n = read(fd_, bytes, sizeof bytes);
@@ -165,6 +204,7 @@ bool SerialPort::Watch(PulseReader& reader, PulseClock::time_point deadline,
         }
         if (modem && (fds[1].revents & POLLIN))
             for (const auto& [at, lines] : modem->Take()) reader.OnLines(at, lines);
+        next = step(PulseClock::now());
     }
     return true;
 }

@@ -4,32 +4,27 @@
 
 #include <termios.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "driver/pulse_reader.h"
+#include "driver/line_source.h"
 
 namespace driver {
 
-class SerialPort {
+class SerialPort final : public LineSource {
   public:
     // Opens `device` and sets it up: raw, 50 baud, 8 data bits, no modem
     // control; what was waiting in the input is dropped; DTR and RTS on,
     // which powers the receiver (where the device has those lines).
-    // nullptr and a message when it cannot be opened or is no terminal.
+    // nullptr and the reason when it cannot be opened or is no terminal.
     static std::unique_ptr<SerialPort> Open(const std::string& device, std::string& error);
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Hands every byte and every change of the modem lines to `reader`, with
-    // the moment it was seen, until `done` says so or `deadline` passes.
-    // Sleeps in between; asks `done` at least four times a second. Modem lines are watched where
-    // the device reports them (not on a pseudo-terminal). False when the device hung up or failed
-    // before.
-    bool Watch(PulseReader& reader, PulseClock::time_point deadline,
-               const std::function<bool()>& done);
+    // Modem lines are watched where the device reports them (not on a
+    // pseudo-terminal). False when the device hung up or failed.
+    bool Watch(PulseReader& reader, int stop_fd, const Step& step) override;
 
   private:
     SerialPort(int fd, const termios& previous) : fd_(fd), previous_(previous) {}

@@ -1,86 +1,70 @@
 #pragma once
-// From second marks to time: the decoder locks onto the one-second rhythm
-// of the marks, ignores pulses off that rhythm (noise), reads each second's
-// bit from its mark's length (100 ms a 0, 200 ms a 1), finds the minute at
-// the missing mark of second 59 (second 60 in a minute with a leap second)
-// and then knows the UTC second each later mark begins, by counting.
+// From pulses to time, as the signal is built: the second's phase from all
+// pulses together, each second's bit as a soft value from the pulse in its
+// window, the minute's phase from the missing mark over several minutes, and
+// the time from the evidence of several minutes, given that it advances one
+// minute a minute. A time comes out only when that evidence is sure; once
+// found it is counted on through lost marks and noise.
 //
-// Pure: it sees only the pulses and their time stamps.
+// Pure: it sees only the pulses and their time stamps, and is told how far
+// time has gone (Advance), so it runs at any speed in tests and replays.
 
-#include <array>
-#include <cstdint>
-#include <deque>
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "driver/dcf77/telegram.h"
 #include "driver/pulse.h"
 
 namespace driver::dcf77 {
 
-// A mark whose time is known.
+// A second whose time is known.
 struct TimeMark {
-    PulseClock::time_point start;  // where the locked rhythm places the mark
+    PulseClock::time_point start;  // where the locked phase places the second's start
     std::chrono::sys_seconds utc;  // the UTC second it begins
-    MinuteTime minute;             // the last telegram used
-    bool telegram = false;         // second 0 of a minute whose telegram came just now
+    MinuteTime minute;             // the minute it belongs to
+    bool telegram = false;         // second 0 of a minute
+    bool received = false;         // a mark came in it (not only counted)
 };
 
-// How far pulses may stray from the rhythm and still count: receiver edges
-// and the host's scheduling jitter by tens of milliseconds.
-struct Rhythm {
-    std::chrono::milliseconds follow{150};  // still followed, though perhaps noise
-    std::chrono::milliseconds mark{90};     // a mark; further off is noise
+// What a user placing the antenna wants to know.
+struct Reception {
+    bool second_found = false;  // the second's phase is locked
+    int second = -1;            // the second of the minute, once the minute is found
+    int marks = 0;              // marks seen in the last 60 seconds
+    int bits = 0;               // bits of the running minute received so far
+    int quality = 0;            // percent: how clean the marks of the last minute were
+    bool time_known = false;    // the time is sure and handed on
+    // How long until the time is likely sure, when it can be told.
+    std::optional<std::chrono::seconds> expected_wait;
 };
 
 class Decoder {
   public:
-    // Without the check, the first telegram is used, and later ones that
-    // agree with the count from it (or two in a row that agree with each
-    // other). `check_successive` (/C): a telegram is used only when it
-    // agrees with the one before it and the seconds counted between them.
-    explicit Decoder(bool check_successive = false, Rhythm rhythm = {})
-        : check_successive_(check_successive), rhythm_(rhythm) {}
+    // `check_successive` (/C): a time is sure only after two whole minutes
+    // that agree, whatever the evidence before. `whole_minutes_only`: the
+    // part of a minute seen at the start counts for nothing, so a clean
+    // signal gives its time with the second whole minute, whenever it began
+    // (a fast simulated receiver switches to the host's pace there).
+    explicit Decoder(bool check_successive = false, bool whole_minutes_only = false);
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
 
-    // The time of the second this pulse begins, once it is known.
-    std::optional<TimeMark> OnPulse(const Pulse& pulse);
+    // Pulses in the order of their start.
+    void OnPulse(const Pulse& pulse);
+    // Closes every second that has ended by `now` and appends those whose
+    // time is known to `marks`.
+    void Advance(PulseClock::time_point now, std::vector<TimeMark>& marks);
+    // When Advance has a second to close next (time_point::max() when none).
+    PulseClock::time_point NextStep() const;
 
-    bool locked() const { return locked_; }
+    Reception reception() const;
 
   private:
-    enum class Bit : std::uint8_t { Zero, One, Unknown };
-    struct Slot {
-        bool observed = false;  // seen while locked
-        bool mark = false;      // a mark came in it
-        Bit bit = Bit::Unknown;
-    };
-    struct Candidate {
-        PulseClock::time_point start;
-        int chain;  // marks about a second apart, ending with this one
-    };
-    struct Reference {
-        std::int64_t slot;
-        MinuteTime minute;
-    };
-
-    static std::optional<Bit> Classify(const Pulse& pulse);
-    void Acquire(PulseClock::time_point start, Bit bit);
-    void Commit(const Slot& slot);
-    std::optional<MinuteTime> TelegramBefore(std::int64_t gap) const;
-    bool Agrees(const Reference& earlier, const Reference& later) const;
-    std::optional<std::chrono::sys_seconds> Count(std::int64_t slot) const;
-
-    bool check_successive_;
-    Rhythm rhythm_;
-    bool locked_ = false;
-    std::deque<Candidate> recent_;  // while not locked
-    PulseClock::time_point phase_{};
-    std::int64_t current_ = 0;  // the slot of the latest mark
-    // Of the pulses in the current slot, the one nearest the rhythm.
-    Bit current_bit_ = Bit::Unknown;
-    PulseClock::duration current_off_{};
-    std::array<Slot, 62> ring_{};  // the slots before current_, by index % size
-    std::optional<Reference> reference_;
-    std::optional<Reference> last_telegram_;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace driver::dcf77

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -81,6 +82,15 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
+    // The exit code once it has ended by itself; nothing while it runs.
+    std::optional<int> Ended() {
+        if (pid_ <= 0) return code_;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+        pid_ = 0;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code_;
+    }
     // SIGTERM and the exit code; -1 when it did not end by itself within 5 s.
     int Stop() {
         if (pid_ > 0) kill(pid_, SIGTERM);
@@ -108,6 +118,21 @@ class Child {
     int code_ = -1;
 };
 
+// The time service installed instead of chrony, if any.
+std::optional<std::string> OtherTimeService() {
+    for (const char* name : {"systemd-timesyncd", "ntp", "ntpsec", "openntpd"}) {
+        const std::string command =
+            std::string("dpkg-query -W -f='${Status}' ") + name + " 2>/dev/null";
+        FILE* query = popen(command.c_str(), "r");
+        if (!query) continue;
+        char status[64] = {};
+        const std::size_t got = std::fread(status, 1, sizeof status - 1, query);
+        pclose(query);
+        if (std::string(status, got) == "install ok installed") return name;
+    }
+    return std::nullopt;
+}
+
 // chronyc's answer in its comma-separated form.
 std::string Chronyc(const std::string& chronyc, const fs::path& socket, const fs::path& dir) {
     const auto out = dir / "chronyc.out";
@@ -119,81 +144,144 @@ std::string Chronyc(const std::string& chronyc, const fs::path& socket, const fs
     return text.str();
 }
 
-TEST(Chrony, SelectsTheDriversDcfSourceWithTheReceivedOffset) {
-    const auto chronyd = Find("chronyd");
-    const auto chronyc = Find("chronyc");
-    if (!chronyd || !chronyc)
-        GTEST_SKIP()
-            << "chronyd or chronyc is not installed (scripts/install-deps installs chrony)";
-
-    std::string pattern = (fs::temp_directory_path() / "ztrd-chrony-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
-    const driver::ShmUnit shm;
-    ASSERT_TRUE(shm.made()) << "no free shared-memory unit";
-    const int unit = shm.unit();
-    const auto socket = dir / "chronyd.sock";
-    {
-        std::ofstream conf(dir / "chrony.conf");
-        // Two samples in each poll of two seconds: quick to select.
-        conf << "refclock SHM " << unit << " refid DCF poll 1 dpoll -2 filter 2 precision 1e-3\n"
-             << "cmdport 0\n"
-             << "bindcmdaddress " << socket.string() << "\n"
-             << "pidfile " << (dir / "chronyd.pid").string() << "\n"
-             << "driftfile " << (dir / "chronyd.drift").string() << "\n";
-    }
-    const passwd* user = getpwuid(geteuid());
-    ASSERT_NE(user, nullptr);
-    Child daemon({*chronyd, "-x", "-d", "-u", user->pw_name, "-f", (dir / "chrony.conf").string()},
-                 {}, dir / "chronyd.log");
-
-    // The simulated time ahead of the host's, 4 times faster at first.
-    constexpr int kSpeed = 4;
-    int sim_out = -1;
-    std::vector<std::string> simulator_argv{SIMULATOR_PROGRAM};
-    for (const auto& option : driver::FastMinutes(kSpeed, seconds(20)))
-        simulator_argv.push_back(option);
-    Child simulator(simulator_argv, {}, dir / "simulator.log", &sim_out);
-    const std::string pts = driver::testing::ReadLine(sim_out);
-    const std::string offset_line = driver::testing::ReadLine(sim_out);
-    close(sim_out);
-    ASSERT_TRUE(pts.starts_with("/dev/pts/")) << pts;
-    ASSERT_TRUE(offset_line.starts_with("offset ")) << offset_line;
-    const double ahead = std::stod(offset_line.substr(7));
-
-    Child driver({DRIVER_PROGRAM, "COM1", "/R", "/F3", "/S"},
-                 {"TEMPOLINO_COM1=" + pts, "TEMPOLINO_CLOCK=shm:" + std::to_string(unit),
-                  "TEMPOLINO_DCF77_SPEED=" + std::to_string(kSpeed)},
-                 dir / "driver.log");
-
+// The offset chronyd measures for the DCF source while it has selected it.
+std::optional<double> SelectedOffset(const std::string& sources) {
     // mode,state,name,stratum,poll,reach,last,adjusted offset,measured offset,error
+    std::istringstream lines(sources);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("#,*,DCF,")) continue;
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+        if (fields.size() >= 9) return std::stod(fields[8]);
+    }
+    return std::nullopt;
+}
+
+std::string Text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A private chronyd (-x: it never touches the host's clock) reading a
+// shared-memory unit of the test's own, and the simulated receiver ahead of
+// the host's clock, fast at first.
+class ChronyChain : public ::testing::Test {
+  protected:
+    static constexpr int kSpeed = 4;
+
+    void SetUp() override {
+        chronyd_ = Find("chronyd");
+        chronyc_ = Find("chronyc");
+        if (!chronyd_ || !chronyc_) {
+            // scripts/install-deps leaves chrony out beside another time service.
+            if (const auto other = OtherTimeService())
+                GTEST_SKIP() << "chronyd ist nicht installiert: scripts/install-deps lässt chrony "
+                                "neben dem Zeitdienst "
+                             << *other << " weg (scripts/install-deps --chrony installiert es)";
+            FAIL() << "chronyd or chronyc is missing, and no other time service explains it";
+        }
+        std::string pattern = (fs::temp_directory_path() / "ztrd-chrony-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        ASSERT_TRUE(shm_.made()) << "no free shared-memory unit";
+        socket_ = dir_ / "chronyd.sock";
+        {
+            std::ofstream conf(dir_ / "chrony.conf");
+            // Two samples in each poll of two seconds: quick to select.
+            conf << "refclock SHM " << shm_.unit()
+                 << " refid DCF poll 1 dpoll -2 filter 2 precision 1e-3\n"
+                 << "cmdport 0\n"
+                 << "bindcmdaddress " << socket_.string() << "\n"
+                 << "pidfile " << (dir_ / "chronyd.pid").string() << "\n"
+                 << "driftfile " << (dir_ / "chronyd.drift").string() << "\n";
+        }
+        const passwd* user = getpwuid(geteuid());
+        ASSERT_NE(user, nullptr);
+        daemon_ = std::make_unique<Child>(
+            std::vector<std::string>{*chronyd_, "-x", "-d", "-u", user->pw_name, "-f",
+                                     (dir_ / "chrony.conf").string()},
+            std::vector<std::string>{}, dir_ / "chronyd.log");
+        int sim_out = -1;
+        std::vector<std::string> simulator_argv{SIMULATOR_PROGRAM};
+        for (const auto& option : driver::FastMinutes(kSpeed, seconds(20)))
+            simulator_argv.push_back(option);
+        simulator_ = std::make_unique<Child>(simulator_argv, std::vector<std::string>{},
+                                             dir_ / "simulator.log", &sim_out);
+        const std::string pts = driver::testing::ReadLine(sim_out);
+        const std::string offset_line = driver::testing::ReadLine(sim_out);
+        close(sim_out);
+        ASSERT_TRUE(pts.starts_with("/dev/pts/")) << pts;
+        ASSERT_TRUE(offset_line.starts_with("offset ")) << offset_line;
+        pts_ = pts;
+        ahead_ = std::stod(offset_line.substr(7));
+    }
+    void TearDown() override {
+        simulator_.reset();
+        daemon_.reset();
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    std::unique_ptr<Child> StartDriver(const std::vector<std::string>& words) {
+        std::vector<std::string> argv{DRIVER_PROGRAM};
+        argv.insert(argv.end(), words.begin(), words.end());
+        return std::make_unique<Child>(
+            argv,
+            std::vector<std::string>{"TEMPOLINO_COM1=" + pts_, "TEMPOLINO_CLOCK=" + shm_.setting(),
+                                     "TEMPOLINO_DCF77_SPEED=" + std::to_string(kSpeed)},
+            dir_ / "driver.log");
+    }
+    std::string Sources() { return Chronyc(*chronyc_, socket_, dir_); }
+    std::string DriverLog() const { return Text(dir_ / "driver.log"); }
+
+    std::optional<std::string> chronyd_, chronyc_;
+    fs::path dir_, socket_;
+    driver::ShmUnit shm_;
+    std::unique_ptr<Child> daemon_, simulator_;
+    std::string pts_;
+    double ahead_ = 0;
+};
+
+// chronyd's offset is its own clock's against the source: behind by as much
+// as the received time is ahead.
+TEST_F(ChronyChain, KeepingTheClockSelectsTheDcfSourceWithTheReceivedOffset) {
+    auto driver = StartDriver({"COM1", "/R", "/F3", "/S"});
     std::optional<double> measured;
     std::string last;
-    for (const auto until = steady_clock::now() + seconds(40);
+    for (const auto until = steady_clock::now() + seconds(75);
          !measured && steady_clock::now() < until;) {
         std::this_thread::sleep_for(milliseconds(500));
-        last = Chronyc(*chronyc, socket, dir);
-        std::istringstream lines(last);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.starts_with("#,*,DCF,")) continue;
-            std::vector<std::string> fields;
-            std::istringstream split(line);
-            for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
-            if (fields.size() >= 9) measured = std::stod(fields[8]);
-        }
+        last = Sources();
+        measured = SelectedOffset(last);
     }
-    EXPECT_EQ(driver.Stop(), 0) << "the driver ends on SIGTERM";
-    simulator.Stop();
-    daemon.Stop();
-    std::ifstream log(dir / "driver.log");
-    std::stringstream driver_log;
-    driver_log << log.rdbuf();
+    EXPECT_EQ(driver->Stop(), 0) << "the driver ends on SIGTERM";
     ASSERT_TRUE(measured) << "DCF never selected; chronyc said:\n"
                           << last << "\ndriver:\n"
-                          << driver_log.str();
-    // chronyd's offset is its own clock's against the source: behind by as
-    // much as the received time is ahead.
-    EXPECT_NEAR(*measured, -ahead, 0.05);
-    fs::remove_all(dir);
+                          << DriverLog();
+    EXPECT_NEAR(*measured, -ahead_, 0.05);
+}
+
+// The installer's last step: one run, and chronyd has used the time when it ends with 0.
+TEST_F(ChronyChain, AOneShotRunEndsOnceChronydHasTakenTheTime) {
+    auto driver = StartDriver({"COM1", "/U", "/N"});
+    std::optional<double> measured;
+    std::optional<int> ended;
+    std::string last;
+    for (const auto until = steady_clock::now() + seconds(75);
+         !ended && steady_clock::now() < until;) {
+        std::this_thread::sleep_for(milliseconds(500));
+        last = Sources();
+        // The first measurement once selected; chronyd's own corrections follow it.
+        if (!measured) measured = SelectedOffset(last);
+        ended = driver->Ended();
+    }
+    ASSERT_TRUE(ended) << "the one-shot run did not end; driver:\n" << DriverLog();
+    EXPECT_EQ(*ended, 0) << DriverLog();
+    ASSERT_TRUE(measured) << "DCF never selected; chronyc said:\n"
+                          << last << "\ndriver:\n"
+                          << DriverLog();
+    EXPECT_NEAR(*measured, -ahead_, 0.05);
 }
 
 }  // namespace

@@ -19,31 +19,33 @@ ClockSettings Settings(bool r, int f, bool s, bool update_date = true, int m = 0
     return {r, f, false, s, update_date, m};
 }
 
-// A mark `second` seconds after the telegram of 13:27 UTC, at steady time
-// `second`.
-dcf77::TimeMark Mark(int second) {
+// The second `second` seconds after 13:27 UTC, at steady time `second`;
+// its mark came unless `lost`.
+dcf77::TimeMark Mark(int second, bool lost = false) {
     dcf77::MinuteTime minute;
-    minute.utc = Utc(2026, 12, 20, 13, 27);
-    return {PulseClock::time_point(seconds(second)), minute.utc + seconds(second), minute,
-            second == 0};
+    minute.utc = Utc(2026, 12, 20, 13, 27) + minutes(second / 60);
+    return {PulseClock::time_point(seconds(second)), Utc(2026, 12, 20, 13, 27) + seconds(second),
+            minute, second % 60 == 0, !lost};
 }
 
 const SystemTime kSystemNow = Utc(2026, 12, 20, 13, 20);
 
-// Which of the marks 0..`last` (and, without marks from `silent_from` on,
-// idle moments each second) give settings, as seconds after the telegram.
-std::vector<int> SettingSeconds(const ClockSettings& settings, int last, int silent_from = 10000) {
+// Which of the seconds 0..`last` give settings, as seconds after the
+// telegram: counted by the decoder without their marks from `lost_from` on,
+// and, from `silent_from` on, without the decoder (idle moments each second).
+std::vector<int> SettingSeconds(const ClockSettings& settings, int last, int silent_from = 10000,
+                                int lost_from = 10000) {
     ClockKeeper keeper(settings);
     std::vector<int> at;
     for (int second = 0; second <= last; ++second) {
         const auto setting =
             second < silent_from
-                ? keeper.OnMark(Mark(second), kSystemNow)
+                ? keeper.OnMark(Mark(second, second >= lost_from), kSystemNow)
                 : keeper.OnIdle(PulseClock::time_point(seconds(second)), kSystemNow);
         if (!setting) continue;
         EXPECT_EQ(setting->time - setting->at.time_since_epoch(), Utc(2026, 12, 20, 13, 27))
             << "the received time, or the count from it";
-        EXPECT_EQ(setting->received, second < silent_from);
+        EXPECT_EQ(setting->received, second < silent_from && second < lost_from);
         at.push_back(second);
     }
     return at;
@@ -55,17 +57,27 @@ TEST(ClockKeeper, WhenTheClockIsSet) {
         ClockSettings settings;
         int silent_from;
         std::vector<int> at;
+        int lost_from = 10000;
     } cases[] = {
         {"/U: once", Settings(false, 0, false), 10000, {0}},
         {"/S: once", Settings(false, 0, true), 10000, {0}},
         {"/R /F60 /U: every minute", Settings(true, 60, false), 10000, {0, 60, 120, 180}},
         {"/R /F3 /S: every third second", Settings(true, 3, true), 10, {0, 3, 6, 9}},
         {"/R /F3 /U: on from the own count", Settings(true, 3, false), 10, {0, 3, 6, 9, 12, 15}},
-        {"/R /F60 /S: not from an old telegram", Settings(true, 60, true), 10000, {0, 60, 120}},
+        {"/R /F60 /S: not while the marks are lost",
+         Settings(true, 60, true),
+         10000,
+         {0, 60, 120},
+         150},
+        {"/R /F60 /U: counted on while the marks are lost",
+         Settings(true, 60, false),
+         10000,
+         {0, 60, 120, 180},
+         150},
     };
     for (const auto& c : cases) {
         const int last = c.silent_from < 10000 ? 15 : 180;
-        EXPECT_EQ(SettingSeconds(c.settings, last, c.silent_from), c.at) << c.what;
+        EXPECT_EQ(SettingSeconds(c.settings, last, c.silent_from, c.lost_from), c.at) << c.what;
     }
 }
 

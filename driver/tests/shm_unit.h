@@ -30,18 +30,24 @@ class ShmUnit {
     std::string setting() const { return "shm:" + std::to_string(unit_); }
 
     // The last sample: the time received minus the host's time at its mark.
-    std::optional<double> Offset() const {
-        auto* shm = static_cast<ShmTime*>(shmat(id_, nullptr, SHM_RDONLY));
+    std::optional<double> Offset() const { return Read(false); }
+    // The same, taken as chronyd takes it: `valid` cleared after reading.
+    std::optional<double> Take() const { return Read(true); }
+
+  private:
+    std::optional<double> Read(bool take) const {
+        auto* shm = static_cast<ShmTime*>(shmat(id_, nullptr, take ? 0 : SHM_RDONLY));
         if (shm == reinterpret_cast<void*>(-1)) return std::nullopt;
         std::optional<double> offset;
-        if (shm->valid && shm->mode == 1)
+        if (shm->valid && shm->mode == 1) {
             offset = double(shm->clock_seconds - shm->receive_seconds) +
                      (double(shm->clock_nanoseconds) - double(shm->receive_nanoseconds)) / 1e9;
+            if (take) shm->valid = 0;
+        }
         shmdt(shm);
         return offset;
     }
 
-  private:
     int id_ = -1;
     int unit_ = -1;
 };

@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -193,19 +195,74 @@ TEST_F(DriverTest, RefusedLinesAndSettingsAndAMissingDevice) {
 
 // The installer's last step: the driver line with /N receives one minute,
 // sets the clock once and ends.
-TEST_F(DriverTest, OneMinuteReceivedSetsTheClockOnce) {
-    constexpr int kSpeed = 4;
+// A reader of the shared memory as chronyd is one: it takes each sample
+// (clears `valid`) and keeps the last one's offset.
+class ShmReader {
+  public:
+    explicit ShmReader(const driver::ShmUnit& shm)
+        : thread_([this, &shm] {
+              while (!stop_) {
+                  if (const auto offset = shm.Take()) {
+                      const std::lock_guard lock(mutex_);
+                      last_ = offset;
+                      ++taken_;
+                  }
+                  std::this_thread::sleep_for(milliseconds(100));
+              }
+          }) {}
+    ~ShmReader() {
+        stop_ = true;
+        thread_.join();
+    }
+    ShmReader(const ShmReader&) = delete;
+    ShmReader& operator=(const ShmReader&) = delete;
+
+    std::optional<double> last() {
+        const std::lock_guard lock(mutex_);
+        return last_;
+    }
+    int taken() {
+        const std::lock_guard lock(mutex_);
+        return taken_;
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::optional<double> last_;
+    int taken_ = 0;
+    std::thread thread_;
+};
+
+// The installer's last step with a clean receiver: the time of two whole
+// minutes, then samples until the reader has taken them.
+TEST_F(DriverTest, OneShotHandsTheTimeOnUntilItIsTaken) {
+    constexpr int kSpeed = 8;
     const driver::ShmUnit shm;
     const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
     const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
     Simulator receiver(driver::FastMinutes(kSpeed, std::chrono::seconds(5)));
     machine_.com_devices[0] = receiver.path();
+    ShmReader reader(shm);
     steady_clock::duration took{};
     EXPECT_EQ(Run(" COM1 /U /T /N", &took), 0x0000);
-    EXPECT_LT(took, milliseconds(25000)) << "a fast minute and a little";
-    const auto offset = shm.Offset();
-    ASSERT_TRUE(offset) << "no sample in the shared memory";
-    EXPECT_NEAR(*offset, receiver.offset(), 0.1);
+    // 12 s before the first whole minute, two minutes, the hand-off: all fast.
+    EXPECT_LT(took, milliseconds((12 + 120 + 64) * 1000 / kSpeed + 5000));
+    EXPECT_GE(reader.taken(), 64 / kSpeed - 2);
+    ASSERT_TRUE(reader.last()) << "no sample taken";
+    EXPECT_NEAR(*reader.last(), receiver.offset(), 0.1);
+}
+
+// Nobody reads the shared memory: the time was not handed on.
+TEST_F(DriverTest, OneShotWithoutAReaderFails) {
+    constexpr int kSpeed = 8;
+    const driver::ShmUnit shm;
+    const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
+    const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
+    Simulator receiver(driver::FastMinutes(kSpeed, std::chrono::seconds(5)));
+    machine_.com_devices[0] = receiver.path();
+    EXPECT_EQ(Run(" COM1 /U /N"), 0x0001);
+    EXPECT_TRUE(shm.Offset()) << "samples were written";
 }
 
 TEST_F(DriverTest, WithoutAMinuteTheOnceStartEndsInTime) {
@@ -217,8 +274,9 @@ TEST_F(DriverTest, WithoutAMinuteTheOnceStartEndsInTime) {
     machine_.com_devices[0] = pulses.path();
     steady_clock::duration took{};
     EXPECT_EQ(Run(" COM1 /R /F60 /C /S /N", &took), 0x0001);
-    EXPECT_GE(took, milliseconds(125'000 / kSpeed - 500));
-    EXPECT_LT(took, milliseconds(125'000 / kSpeed + 3000));
+    // With /C two whole minutes after the first begins: 245 s.
+    EXPECT_GE(took, milliseconds(245'000 / kSpeed - 500));
+    EXPECT_LT(took, milliseconds(245'000 / kSpeed + 3000));
     EXPECT_FALSE(shm.Offset()) << "the clock was not set";
 }
 

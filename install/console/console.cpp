@@ -80,6 +80,8 @@ void Console::PutCh(std::uint8_t ch) {
             column_ = state_.winleft;
             return;
         case '\a':
+            // The bell rings after what was written before it is seen.
+            Present();
             display_.Bell();
             return;
         case '\b':
@@ -188,9 +190,27 @@ void Console::SetCursorType(CursorShape shape) {
     shape_ = shape;
 }
 
-std::uint16_t Console::GetKey() {
+void Console::PresentBeforeWork() {
     Present();
-    return keyboard_.WaitKey();
+    at_work_ = true;
+}
+
+void Console::PresentForKey() {
+    Present();
+    if (at_work_) {
+        at_work_ = false;
+        typed_ahead_ = keyboard_.KeysTyped();
+    }
+    if (typed_ahead_ == 0 || glanced_) return;
+    glanced_ = true;
+    keyboard_.Delay(kGlanceMs);
+}
+
+std::uint16_t Console::GetKey() {
+    PresentForKey();
+    const std::uint16_t key = keyboard_.WaitKey();
+    if (typed_ahead_ > 0) --typed_ahead_;
+    return key;
 }
 
 std::uint8_t Console::GetCh() {
@@ -207,7 +227,7 @@ std::uint8_t Console::GetCh() {
 
 bool Console::KeyWaiting() {
     if (pending_scan_ >= 0) return true;
-    Present();
+    PresentForKey();
     return keyboard_.KeyWaiting();
 }
 
@@ -218,7 +238,7 @@ void Console::Delay(int milliseconds) {
 
 bool Console::WaitForKey(int milliseconds) {
     if (pending_scan_ >= 0) return true;
-    Present();
+    PresentForKey();
     return keyboard_.WaitForKey(milliseconds);
 }
 
@@ -235,6 +255,7 @@ void Console::Teletype(std::uint8_t ch) {
             column_ = 1;
             return;
         case '\a':
+            Present();
             display_.Bell();
             return;
         case '\b':
@@ -276,6 +297,8 @@ void Console::ResumeAfterProgram() {
     display_.Resume();
     presented_ = false;
     Present();
+    // Keys typed while the program ran were not typed at our screen.
+    at_work_ = true;
 }
 
 void Console::Present() {
@@ -285,6 +308,7 @@ void Console::Present() {
     presented_grid_ = grid_;
     presented_cursor_ = cursor;
     presented_ = true;
+    glanced_ = false;
 }
 
 Console& Active() {

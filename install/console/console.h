@@ -6,6 +6,7 @@
 // takes standard output and the exit.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -66,6 +67,9 @@ class Keyboard {
     // True when a key is waiting; does not take it.
     virtual bool KeyWaiting() = 0;
     virtual void Delay(int milliseconds) = 0;
+    // How many keys have been typed and wait to be taken, counting what the
+    // keyboard sent but nobody read yet.
+    virtual std::size_t KeysTyped() { return KeyWaiting() ? 1 : 0; }
     // Waits until a key is waiting or `milliseconds` have passed, without
     // spinning; true when a key is waiting (it is not taken). A keyboard
     // that cannot wake early waits the whole time.
@@ -140,6 +144,12 @@ class Console {
     // screen (as the BIOS teletype does: cell attributes stay, LF is a line
     // end, the screen scrolls); redirected, it goes to the process.
     void WriteStdout(std::string_view bytes);
+    // The program goes to work that reads no keys (a copy): what it shows
+    // now is presented, so the user waits at it. Keys typed until the next
+    // wait stay for the elements after it, and each element such a key
+    // answers is on the terminal for a glance before the key is taken.
+    void PresentBeforeWork();
+    static constexpr int kGlanceMs = 1000;
     // Presents the screen and ends the process.
     [[noreturn]] void Exit(int code);
     // Around a program's run (see LendTerminal): the screen is put away
@@ -158,6 +168,9 @@ class Console {
     Cell& At(int column, int row) { return grid_[row - 1][column - 1]; }
     void Scroll(int left, int top, int right, int bottom, int shift, std::uint8_t attr);
     void Teletype(std::uint8_t ch);
+    // Before a wait takes or reports a key: the screen presented, and held
+    // for a glance when the key waiting was typed during work.
+    void PresentForKey();
 
     Display& display_;
     Keyboard& keyboard_;
@@ -173,6 +186,9 @@ class Console {
     Grid presented_grid_;
     CursorView presented_cursor_;
     bool presented_ = false;
+    bool at_work_ = false;         // since PresentBeforeWork, no wait yet
+    std::size_t typed_ahead_ = 0;  // keys typed during work, not yet taken
+    bool glanced_ = false;         // the presented screen had its glance
 };
 
 // The console every element of the installer draws on; set by the program's

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/console.h"
 #include "textui/box.h"
 #include "textui/layout.h"
 #include "textui/screen.h"
@@ -61,6 +62,9 @@ bool copy_file(const copy_io& io, console::dos::Handle source, console::dos::Han
     textui::box_handle box =
         textui::open_text_box(0, 3, "\n\r Bitte warten...\n\r", textui::waiting_attribute);
     textui::show_status("Bitte warten Sie, bis die Dateien kopiert sind!");
+    // The copy reads no keys: without this its box would reach the terminal
+    // only at the next wait, after the copy.
+    console::Active().PresentBeforeWork();
     const bool copied = copy_pieces(io, source, target, length);
     textui::close_box(std::move(box));
     return copied;

@@ -67,6 +67,9 @@ int device_error_handler(std::uint8_t code, std::uint16_t device) {
     close_box(std::move(box));
     if (console::key::Char(key) == 27) fatal_error(u8"Abbruch gewählt bei Gerätefehler..."_cp437);
     show_status("");
+    // DOS repeats the operation now: the screen under the box (a copy's box)
+    // is what the user waits at meanwhile.
+    console::Active().PresentBeforeWork();
     return device_error_retry;
 }
 

@@ -1,8 +1,8 @@
 // A receiver on a pseudo-terminal, for tests and the demo PC. It prints the
-// terminal's path on one line and then sends one byte per pulse, in the
-// format the driver reads from receivers without modem lines (a
-// pseudo-terminal has none): 0xF0 for a 100 ms mark, 0x00 for a 200 ms
-// mark, each complete 190 ms after its mark began, as at 50 baud.
+// terminal's path on one line and then sends the bytes a 50-baud serial
+// port receives from the receiver's line (a pseudo-terminal has no modem
+// lines): 0xF0 for a 100 ms mark, 0x00 for a 200 ms mark, each complete
+// 190 ms after its mark began.
 //
 //   receiver_simulator            a 100 ms mark every second of the host
 //   receiver_simulator --dcf77    the DCF77 code of the current minute:
@@ -15,11 +15,16 @@
 //   --time YYYY-MM-DDTHH:MM:SSZ   start at this UTC time instead of the host's;
 //                                 prints a second line "offset <seconds>", how
 //                                 far the sent time runs ahead of the host's
-//   --speed N                     N times faster (2 to 20) until one whole
-//                                 minute has been sent, then at the host's pace
-//   --noise N                     N spurious pulses a second on average
+//   --speed N                     N times faster (2 to 20) until two whole
+//                                 minutes have been sent, then at the host's pace
+//   --noise N                     N spurious pulses a second on average (0 to
+//                                 50), each 5 to 400 ms long
 //   --drop P                      lose this share (0 to 1) of the marks
-//   --jitter MS                   marks begin up to MS ms (0 to 150) early or late
+//   --jitter MS                   each edge of a mark moved by up to MS ms (0 to
+//                                 150) on its own
+//   --scale F                     every mark F (0.3 to 3) times its length
+//   --gap S                       nothing for S seconds (1 to 3600), from a random
+//                                 moment within the first ten minutes
 //   --seed N                      the disturbances' seed (the default varies)
 //
 // Runs until SIGTERM or SIGINT, then ends with 0.
@@ -39,10 +44,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/pulse_reader.h"
-#include "receiver_simulator/noisy_signal.h"
+#include "receiver_simulator/receiver_line.h"
 #include "receiver_simulator/timeline.h"
+#include "receiver_simulator/uart.h"
 
 namespace {
 
@@ -51,7 +58,7 @@ using namespace std::chrono;
 constexpr const char* kUsage =
     "usage: receiver_simulator [--dcf77 | --silent]\n"
     "       receiver_simulator --dcf77 [--time YYYY-MM-DDTHH:MM:SSZ] [--speed N] [--noise N]\n"
-    "                          [--drop P] [--jitter MS] [--seed N]\n";
+    "                          [--drop P] [--jitter MS] [--scale F] [--gap S] [--seed N]\n";
 
 template <typename Number>
 std::optional<Number> Parse(std::string_view text, Number low, Number high) {
@@ -80,7 +87,7 @@ struct Options {
     pc::Signal signal = pc::Signal::Pulses;
     std::optional<sys_seconds> start;
     int speed = 1;
-    pc::Disturbance disturbance;
+    pc::LineDisturbance disturbance;
     std::uint32_t seed = static_cast<std::uint32_t>(steady_clock::now().time_since_epoch().count());
 };
 
@@ -107,13 +114,24 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
         } else if (arg == "--noise" || arg == "--drop") {
             const auto share = Parse(value, 0.0, arg == "--drop" ? 1.0 : 50.0);
             understood = share.has_value();
-            (arg == "--drop" ? options.disturbance.drop : options.disturbance.noise) =
+            (arg == "--drop" ? options.disturbance.lost : options.disturbance.spurious) =
                 share.value_or(0);
             ++i;
         } else if (arg == "--jitter") {
             const auto ms = Parse(value, 0, 150);
             understood = ms.has_value();
-            options.disturbance.jitter = milliseconds(ms.value_or(0));
+            options.disturbance.edge_jitter = milliseconds(ms.value_or(0));
+            ++i;
+        } else if (arg == "--scale") {
+            const auto scale = Parse(value, 0.3, 3.0);
+            understood = scale.has_value();
+            options.disturbance.length_scale = scale.value_or(1);
+            ++i;
+        } else if (arg == "--gap") {
+            const auto gap = Parse(value, 1, 3600);
+            understood = gap.has_value();
+            options.disturbance.gap = seconds(gap.value_or(0));
+            options.disturbance.gap_within = minutes(10);
             ++i;
         } else if (arg == "--seed") {
             const auto seed = Parse<std::uint32_t>(value, 0, UINT32_MAX);
@@ -129,8 +147,9 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    const bool tuned = options.start || options.speed > 1 || options.disturbance.noise > 0 ||
-                       options.disturbance.drop > 0 || options.disturbance.jitter.count() > 0;
+    const auto& d = options.disturbance;
+    const bool tuned = options.start || options.speed > 1 || d.spurious > 0 || d.lost > 0 ||
+                       d.edge_jitter.count() > 0 || d.length_scale != 1 || d.gap.count() > 0;
     if (tuned && options.signal != pc::Signal::Dcf77) {
         std::fprintf(stderr, "receiver_simulator: these options go with --dcf77\n%s", kUsage);
         return std::nullopt;
@@ -193,15 +212,26 @@ int main(int argc, char** argv) {
         return 1;
     if (std::fflush(stdout) != 0) return 1;
 
-    pc::NoisySignal signal(options->signal, options->disturbance, options->seed);
-    for (sys_seconds second = ceil<seconds>(start);; second += seconds(1)) {
-        // A second's pulses are made when it begins; none of them is due before.
+    pc::ReceiverLine line(options->signal, options->disturbance, start, options->seed);
+    pc::Uart port;
+    std::vector<pc::LineEdge> edges;
+    std::vector<pc::ReceivedByte> bytes;
+    for (pc::LineTime second = ceil<seconds>(start);; second += seconds(1)) {
+        // A second's bytes are made when it begins; none of them is due before.
         if (!WaitUntil(stop, timeline.HostAt(second))) return 0;
-        for (const auto& sent : signal.Second(second)) {
-            // The byte is complete a frame after its pulse began, in host time.
-            if (!WaitUntil(stop, timeline.HostAt(sent.at) + driver::kByteDelay)) return 0;
+        const pc::LineTime until = second + seconds(1);
+        edges.clear();
+        bytes.clear();
+        line.EdgesUntil(until, edges);
+        for (const auto& edge : edges) port.OnEdge(edge, bytes);
+        port.Advance(until, bytes);
+        for (const auto& received : bytes) {
+            // The frame takes its 190 ms in host time whatever the speed, as
+            // the driver expects.
+            const auto frame_start = received.at - driver::kByteDelay;
+            if (!WaitUntil(stop, timeline.HostAt(frame_start) + driver::kByteDelay)) return 0;
             tcflush(slave, TCIFLUSH);
-            [[maybe_unused]] const auto written = write(master, &sent.byte, 1);  // full: lost
+            [[maybe_unused]] const auto written = write(master, &received.byte, 1);  // full: lost
         }
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The simulated receiver's time against the host's clock: the same pace,
 // from a chosen start; or, for tests at a higher speed, `speed` times
-// faster until one whole minute has been sent, and at the host's pace from
-// the mark that ends it (the driver's TEMPOLINO_DCF77_SPEED does the same).
+// faster until two whole minutes have been sent, and at the host's pace from
+// the mark that ends them (the driver's TEMPOLINO_DCF77_SPEED does the same:
+// at a higher speed it takes its first time from two whole minutes).
 
 #include <chrono>
 
@@ -12,6 +13,9 @@ namespace pc {
 
 using HostTime = std::chrono::sys_time<std::chrono::nanoseconds>;
 
+// Whole minutes sent fast.
+inline constexpr int kFastMinutes = 2;
+
 class Timeline {
   public:
     Timeline(SimulatedTime start, HostTime host_start, int speed)
@@ -20,10 +24,10 @@ class Timeline {
         // Marks to lock onto before the minute (and time for the driver to
         // open the terminal), then the minute.
         const auto first_minute = ceil<minutes>(start + seconds(10));
-        fast_end_ = speed > 1 ? SimulatedTime(first_minute + minutes(1)) : start;
+        fast_end_ = speed > 1 ? SimulatedTime(first_minute + minutes(kFastMinutes)) : start;
     }
 
-    HostTime HostAt(SimulatedTime at) const {
+    HostTime HostAt(std::chrono::sys_time<std::chrono::microseconds> at) const {
         if (at <= fast_end_) return host_start_ + (at - start_) / speed_;
         return host_start_ + (fast_end_ - start_) / speed_ + (at - fast_end_);
     }

@@ -105,10 +105,11 @@ class Pane : public tmux::Pane {
 
 // The demo without LANG (as in CI), then its exit code and whether the
 // terminal is back in canonical mode.
-std::string Script(const std::string& term, const std::string& redirect = "") {
+std::string Script(const std::string& term, const std::string& redirect = "",
+                   const std::string& first = "") {
     // The shell outlives a Ctrl-C meant for the program.
-    return "trap true INT\nenv -u LANG -u LC_ALL -u LC_CTYPE TERM=" + term + " " + DEMO_PROGRAM +
-           " " + redirect +
+    return first + "trap true INT\nenv -u LANG -u LC_ALL -u LC_CTYPE TERM=" + term + " " +
+           DEMO_PROGRAM + " " + redirect +
            "\necho \"rc=$? $(stty -a | tr ' ;' '\\n\\n' | grep -x -- '-\\{0,1\\}icanon')\"\n" +
            "exec sleep 600\n";
 }
@@ -412,7 +413,7 @@ TEST(ConsoleTerminal, AStartedProgramGetsTheTerminalForItsRun) {
                  "exit 7\n";
         child.close();
         std::filesystem::permissions(dir / "c" / "CHILD.COM", std::filesystem::perms::owner_all);
-        return "trap true INT\ncd " + Quote((dir / "c").string()) +
+        return "echo Vorher im Terminal\ntrap true INT\ncd " + Quote((dir / "c").string()) +
                "\nenv -u LANG -u LC_ALL -u LC_CTYPE TERM=xterm-256color TEMPOLINO_DRIVE_C=. " +
                DEMO_PROGRAM + "\necho \"rc=$?\"\nexec sleep 600\n";
     });
@@ -431,6 +432,10 @@ TEST(ConsoleTerminal, AStartedProgramGetsTheTerminalForItsRun) {
     pane.Keys("p");
     ASSERT_TRUE(pane.WaitFor("Ausgabe des Kindes")) << pane.Text();
     EXPECT_EQ(pane.Format("#{alternate_on},#{keypad_flag},#{cursor_flag}"), "0,0,1");
+    // The program starts on a clean screen: what stood there before the
+    // installer is out of sight.
+    EXPECT_EQ(pane.Row(1), "Ausgabe des Kindes") << pane.Text();
+    EXPECT_EQ(pane.Text().find("Vorher"), std::string::npos) << pane.Text();
     pane.Keys("-l ja");
     pane.Keys("Enter");
     ASSERT_TRUE(pane.WaitFor("Programm: 0007")) << pane.Text();
@@ -500,7 +505,7 @@ TEST(ConsoleTerminal, EveryWayOutRestoresTheTerminal) {
         {"SIGQUIT", [](const Pane& p) { kill(p.Program(), SIGQUIT); }, "rc=131 icanon"},
     };
     for (const auto& c : cases) {
-        Pane pane(80, 25, Script("tmux-256color"));
+        Pane pane(80, 25, Script("tmux-256color", "", "echo Vorher im Terminal\n"));
         ASSERT_TRUE(pane.WaitFor("Taste:")) << c.name;
         c.end(pane);
         ASSERT_TRUE(pane.WaitFor("rc=")) << c.name;
@@ -514,6 +519,19 @@ TEST(ConsoleTerminal, EveryWayOutRestoresTheTerminal) {
         std::vector<std::string> before(screen.begin(), screen.end() - 1);
         if (std::string(c.name) == "fatal error") {
             EXPECT_EQ(before, (std::vector<std::string>{"FEHLER...", "Gerät nicht gefunden"}));
+            // Row 1 in its colours to its end (bright white on blue), the
+            // message in the terminal's own.
+            const auto cells = pane.Cells();
+            ASSERT_GE(cells.size(), 2u);
+            ASSERT_GE(cells[0].size(), 80u);
+            for (int column = 0; column < 80; ++column) {
+                EXPECT_EQ(cells[0][column].bg, 4) << "column " << column + 1;
+                if (column < 9) {
+                    EXPECT_EQ(cells[0][column].fg, 15) << "column " << column + 1;
+                }
+            }
+            EXPECT_EQ(cells[1].at(0).bg, -1);
+            EXPECT_EQ(cells[1].at(0).fg, -1);
         } else {
             for (const auto& line : before)
                 EXPECT_EQ(line.find("Taste:"), std::string::npos) << c.name << ": " << line;

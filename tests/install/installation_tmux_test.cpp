@@ -81,8 +81,8 @@ class InstallPane : public tmux::Pane {
                     .c_str()) != 0)
             return "echo make-demo-pc failed; exec sleep 600\n";
         if (setup.prepare) setup.prepare(pc);
-        // The driver's last run waits for a DCF77 minute the simulator never
-        // sends: 125 s, or about 6 s at the driver's test speed.
+        // The driver's last run waits for a DCF77 time the simulator never
+        // sends: 185 s, or about 9 s at the driver's test speed.
         std::string script = "set -a\n. " + pc.string() + "/pc.env\nTEMPOLINO_DCF77_SPEED=20\n";
         if (setup.receiver == Receiver::Answers) {
             script += std::string(RECEIVER_SIMULATOR) + " > " + (dir / "com1").string() +
@@ -265,7 +265,43 @@ TEST(InstallationTmux, FatalEndsShowTheirMessageAndExit3) {
         ASSERT_GE(screen.size(), 3u);
         EXPECT_EQ(screen[0], "FEHLER...");
         EXPECT_EQ(screen[1], c.message);
+        // Row 1 stays white on blue to its end; the message in the terminal's colours.
+        styled::Expected end;
+        end.Fill(1, 1, 80, " ", 0x1F).Text(1, 1, "FEHLER...", 0x1F).Text(2, 1, c.message, 0x07);
+        end.Check(pane.Cells(), c.message);
     }
+}
+
+// Each copy is slowed on the host: its box and status line are on the
+// terminal while it runs, and a key typed meanwhile answers the next message
+// only after that message was on the screen.
+TEST(InstallationTmux, TheCopyBoxIsOnTheTerminalWhileTheCopyRuns) {
+    const std::string slow = std::string("export LD_PRELOAD=") + SLOW_COPY +
+                             " TEMPOLINO_SLOW_COPY_MS=150\n"
+                             "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                             "verify_asan_link_order=0";
+    InstallPane pane({}, slow);
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Ziellaufwerk", "Enter"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Demonstrationsprogramme", "Enter"));
+    styled::Expected box;
+    box.Frame().Box(31, 3, 50, 7, 0x97, 0x97).Text(5, 32, " Bitte warten...", 0x97);
+    box.Status("Bitte warten Sie, bis die Dateien kopiert sind!");
+    ASSERT_NO_FATAL_FAILURE(pane.At("Bitte warten...", box));
+    const fs::path clocks = pane.Pc() / "C" / "TEMPOLI" / "TIKORA.EXE";
+    EXPECT_TRUE(!fs::exists(clocks) ||
+                fs::file_size(clocks) < fs::file_size(pane.Pc() / "A" / "TIKORA.EXE"))
+        << "the copy had ended";
+    pane.Keys("Space");
+    ASSERT_NO_FATAL_FAILURE(
+        pane.At("README.WIN",
+                Message(4, 11, 78, 14,
+                        {" Zur Verwendung der Demonstrationsdateien unter Windows bitte die Datei",
+                         " README.WIN im Verzeichnis: C:\\TEMPOLI lesen!"})));
+    // The key typed during the copy took the message away; the next one waits.
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Verbindung", "Space"));
+    ASSERT_NO_FATAL_FAILURE(pane.Answer("Standardinstallation", "Escape"));
+    EXPECT_EQ(pane.ExitLine(), "rc=1");
+    EXPECT_EQ(Read(clocks), Read(pane.Pc() / "A" / "TIKORA.EXE"));
 }
 
 TEST(InstallationTmux, TheUserStopsWithExitCode1) {

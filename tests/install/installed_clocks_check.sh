@@ -27,5 +27,5 @@ for name in TEMPOLI "A'&X&'" 'B$(X)' ; do
 done
 
 rm -f "$pc/C/AUTOEXEC.BAT"
-"$tool" "$pc" | grep -q "not installed" || fail "no driver line: no word that nothing was installed"
+"$tool" "$pc" | grep -q "nicht installiert" || fail "no driver line: no word that nothing was installed"
 echo "installed_clocks_check: ok"

@@ -102,8 +102,9 @@ class Pane {
         return pid;
     }
     // Waits (sleeping between looks) until `done` holds.
+    // Long enough for the driver's longest wait at its test speed (245 s / 20).
     bool WaitUntil(const std::function<bool()>& done) const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < until) {
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));

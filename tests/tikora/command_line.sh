@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# tikora's own command line on the real program: --help answers without a
-# display, an unknown option and a second document end with exit code 2 and
-# say why on standard error, and Qt takes no option after "--".
+# tikora's own command line on the real program: --help answers, an unknown
+# option and a second document end with exit code 2 and say why on standard
+# error, alike with a display and without one; Qt takes no option after "--".
 set -uo pipefail
 exe=$1
 out=$(mktemp) err=$(mktemp)
@@ -31,13 +31,28 @@ expect() {
 }
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-expect "--help without a display" 0 "Aufruf: tikora " "" \
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --help
-expect "-h after Qt's options" 0 "Aufruf: tikora " "" "$exe" -platform offscreen -h
-expect "unknown option" 2 "" 'tikora: unbekannte Option "-x"' "$exe" -platform offscreen -x
-expect "two documents" 2 "" "tikora: nur ein Anordnungsdokument, nicht 2" \
-  "$exe" -platform offscreen a.tikora b.tikora
-# Were "-style x" Qt's, no document would be left and the program would run.
-expect "Qt's option after --" 2 "" "tikora: nur ein Anordnungsdokument, nicht 2" \
-  "$exe" -platform offscreen -- -style x
+for display in offscreen none; do
+  if [ $display = none ]; then
+    run=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe")
+  else
+    run=(env QT_QPA_PLATFORM=offscreen "$exe")
+  fi
+  expect "$display: --help" 0 "Aufruf: tikora " "" "${run[@]}" --help
+  expect "$display: -h after Qt's options" 0 "Aufruf: tikora " "" "${run[@]}" -platform offscreen -h
+  expect "$display: unknown option" 2 "" 'tikora: unbekannte Option "--bogus"' "${run[@]}" --bogus
+  expect "$display: unknown option after X11's" 2 "" 'tikora: unbekannte Option "-x"' \
+    "${run[@]}" -display :99 -x
+  expect "$display: two documents" 2 "" "tikora: nur ein Anordnungsdokument, nicht 2" \
+    "${run[@]}" a.tikora b.tikora
+  expect "$display: Qt's option without its value" 2 "" 'tikora: der Option "-style" fehlt ihr Wert' \
+    "${run[@]}" a.tikora -style
+  # Were "-style x" Qt's, no document would be left and the program would run.
+  expect "$display: Qt's option after --" 2 "" "tikora: nur ein Anordnungsdokument, nicht 2" \
+    "${run[@]}" -- -style x
+done
+# Without a display, a command line that starts the program ends in German words.
+expect "none: start without a display" 1 "" "tikora: das Fenstersystem lässt sich nicht starten" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" a.tikora
+expect "unreachable display" 1 "" 'keine Anzeige erreichbar (DISPLAY ist „:65000“)' \
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:65000 "$exe"
 exit $status

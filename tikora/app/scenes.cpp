@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "framework/application.h"
 #include "framework/test_hooks.h"
@@ -107,6 +109,29 @@ bool Satellite(TClockFrame& frame) {
     return true;
 }
 
+// "Datei laden" over the frame, in a folder of a few documents (the folder
+// named by SCENE_FOLDER, else the working one). The dialog is modal: it is
+// opened after "ready" and stays until the grabber ends the program.
+bool FileDialog(TClockFrame& frame) {
+    const char* folder = std::getenv("SCENE_FOLDER");
+    const std::string base = folder != nullptr ? std::string(folder) + "/" : std::string();
+    const std::pair<const char*, int> documents[] = {
+        {"Weltzeit.tikora", 3}, {"Stoppuhren.tikora", 12}, {"Büro.tikora", 40}};
+    for (const auto& [name, clocks] : documents) {
+        std::FILE* file = std::fopen((base + name).c_str(), "w");
+        if (file == nullptr) return false;
+        std::fprintf(file, "tikora-layout 1\nstopwatch-count 1\n");
+        for (int i = 0; i < clocks; ++i)
+            std::fprintf(file, "relax x=%d y=0 width=200 height=150 minimised=no\n", i * 10);
+        std::fclose(file);
+    }
+    frame.DocumentPath = base + documents[0].first;
+    fw::testing::ProcessEvents(300);
+    Ready();
+    frame.CmFileOpen();
+    return true;
+}
+
 struct Scene {
     std::string_view name;
     bool (*build)(TClockFrame&);
@@ -118,6 +143,7 @@ constexpr Scene kScenes[] = {
     {"stopwatches", Stopwatches},
     {"keypad", Keypad},
     {"relax", Relax},
+    {"file-dialog", FileDialog},
     {"satellite", Satellite},
 };
 

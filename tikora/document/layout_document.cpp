@@ -1,5 +1,6 @@
 #include "document/layout_document.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -74,6 +75,47 @@ std::string Range(long long low, long long high) {
     return "zwischen " + std::to_string(low) + " und " + std::to_string(high);
 }
 
+// Decodes the UTF-8 character at `at` and moves past it; false at the end
+// or at a byte that starts no valid character (overlong forms, surrogates
+// and values past U+10FFFF are none), with `at` left there.
+bool NextCodePoint(std::string_view text, std::size_t& at, char32_t& c) {
+    if (at >= text.size()) return false;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    int length = 0;
+    char32_t value = 0, least = 0;
+    if (lead < 0x80) {
+        c = lead;
+        ++at;
+        return true;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, least = 0x10000;
+    } else {
+        return false;
+    }
+    if (at + static_cast<std::size_t>(length) > text.size()) return false;
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + static_cast<std::size_t>(i));
+        if ((next & 0xC0) != 0x80) return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    c = value;
+    at += static_cast<std::size_t>(length);
+    return true;
+}
+
+// A piece of the file quoted in a message: long ones cut short.
+std::string Shortened(std::string_view text) {
+    constexpr std::size_t kShown = 20;
+    return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "…";
+}
+
 class Parser {
   public:
     explicit Parser(std::string_view text) : rest_(text) {
@@ -81,21 +123,39 @@ class Parser {
     }
 
     std::variant<LayoutDocument, ParseError> Run() {
-        if (rest_.find('\0') != std::string_view::npos) return NotALayout();
+        if (const std::size_t zero = rest_.find('\0'); zero != std::string_view::npos) {
+            const auto line = 1 + std::count(rest_.begin(), rest_.begin() + zero, '\n');
+            return NotALayout("Zeile " + std::to_string(line) + " enthält ein Nullbyte.");
+        }
         std::string_view line;
-        if (!NextLine(line)) return NotALayout();
+        if (!NextLine(line)) return NotALayout("Sie ist leer.");
         std::string_view version_text;
-        if (FirstWord(line, version_text) != kMagic) return NotALayout();
-        const std::optional<long long> version = Number(Trim(version_text));
-        if (!version || *version < 1) return NotALayout();
-        if (*version > kFormatVersion)
-            return ParseError{ParseError::Kind::NewerVersion,
-                              "Sie stammt von einer neueren Tikora-Version (Format " +
-                                  std::to_string(*version) + "); gelesen wird Format " +
-                                  std::to_string(kFormatVersion) + "."};
+        if (FirstWord(line, version_text) != kMagic)
+            return NotALayout("Zeile " + std::to_string(line_) + " beginnt nicht mit „" +
+                              std::string(kMagic) + "“.");
+        // The version is a plain number: "01" or "+1" is no version.
+        version_text = Trim(version_text);
+        const bool digits = !version_text.empty() && version_text.front() != '0' &&
+                            std::all_of(version_text.begin(), version_text.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits) {
+            error_ = Bad("„" + Shortened(version_text) +
+                         "“ ist keine Formatversion; die Zeile lautet „" + std::string(kMagic) +
+                         " " + std::to_string(kFormatVersion) + "“.");
+            error_.What = ParseError::Kind::NotALayout;
+            return error_;
+        }
+        if (version_text != std::to_string(kFormatVersion)) {
+            error_ = Bad("Sie stammt von einer neueren Tikora-Version (Format " +
+                         Shortened(version_text) + "); gelesen wird Format " +
+                         std::to_string(kFormatVersion) + ".");
+            error_.What = ParseError::Kind::NewerVersion;
+            return error_;
+        }
 
         LayoutDocument layout;
         bool counted = false;
+        int count_line = 0;
         int stopwatches = 0;
         long long area = 0;
         while (NextLine(line)) {
@@ -109,6 +169,7 @@ class Parser {
                                Range(1, INT16_MAX) + ".");
                 layout.StopwatchCount = static_cast<std::int16_t>(*n);
                 counted = true;
+                count_line = line_;
                 continue;
             }
             const KindInfo* kind = nullptr;
@@ -122,17 +183,21 @@ class Parser {
             if (!ReadClock(*kind, fields, entry)) return error_;
             stopwatches += entry.Kind == ClockKind::Stopwatch;
             area += static_cast<long long>(entry.Width) * entry.Height;
+            if (area > kMaxTotalArea)
+                return Bad("mit diesem Fenster sind die Fenster zusammen größer als " +
+                           std::to_string(kMaxTotalArea) + " Bildpunkte.");
             layout.Clocks.push_back(std::move(entry));
         }
-        line_ = 0;  // what follows concerns the whole document
-        if (area > kMaxTotalArea)
-            return Bad("Die Fenster sind zusammen größer als " + std::to_string(kMaxTotalArea) +
-                       " Bildpunkte.");
-        if (!counted) return Bad("Die Angabe „" + std::string(kCountKey) + "“ fehlt.");
-        if (layout.StopwatchCount <= stopwatches)
+        if (!counted) {
+            line_ = 0;  // no line holds what is missing
+            return Bad("Die Angabe „" + std::string(kCountKey) + "“ fehlt.");
+        }
+        if (layout.StopwatchCount <= stopwatches) {
+            line_ = count_line;
             return Bad("„" + std::string(kCountKey) + " " + std::to_string(layout.StopwatchCount) +
                        "“ muss größer sein als die Zahl der Stoppuhren (" +
                        std::to_string(stopwatches) + ").");
+        }
         return layout;
     }
 
@@ -149,13 +214,13 @@ class Parser {
         return false;
     }
 
-    static ParseError NotALayout() {
-        return {ParseError::Kind::NotALayout, "Sie ist keine Tikora-Anordnung."};
+    static ParseError NotALayout(const std::string& why) {
+        return {ParseError::Kind::NotALayout, "Sie ist keine Tikora-Anordnung: " + why};
     }
 
     ParseError Bad(const std::string& reason) {
         const std::string where = line_ > 0 ? "Zeile " + std::to_string(line_) + ": " : "";
-        error_ = {ParseError::Kind::BadContent, where + reason};
+        error_ = {ParseError::Kind::BadContent, where + reason, line_};
         return error_;
     }
 
@@ -279,15 +344,24 @@ class Parser {
     }
 
     bool Title(const std::string& text, std::string& out) {
-        if (text.size() > kMaxTitleBytes) {
-            Bad("der Titel ist länger als " + std::to_string(kMaxTitleBytes) + " Zeichen.");
-            return false;
-        }
-        for (unsigned char c : text)
-            if (c < 0x20 || c == 0x7F) {
+        std::size_t at = 0;
+        char32_t c = 0;
+        while (NextCodePoint(text, at, c))
+            if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
                 Bad("der Titel enthält ein Steuerzeichen.");
                 return false;
             }
+        if (at < text.size()) {
+            Bad("der Titel ist kein gültiger UTF-8-Text (Byte " + std::to_string(at + 1) +
+                " des Titels).");
+            return false;
+        }
+        // The limit counts bytes, as the file holds them: "ü" takes two.
+        if (text.size() > kMaxTitleBytes) {
+            Bad("der Titel ist " + std::to_string(text.size()) + " Bytes lang; erlaubt sind " +
+                std::to_string(kMaxTitleBytes) + " Bytes (in UTF-8, wo etwa „ü“ zwei zählt).");
+            return false;
+        }
         out = text;
         return true;
     }

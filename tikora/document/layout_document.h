@@ -58,6 +58,8 @@ struct ParseError {
     Kind What = Kind::NotALayout;
     // Why, in a sentence for the user (German), with its line number if any.
     std::string Reason;
+    // The line to blame, 0 for none; Reason begins "Zeile <Line>: " then.
+    int Line = 0;
 };
 
 std::string Serialise(const LayoutDocument& layout);

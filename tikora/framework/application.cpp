@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +21,9 @@ int cmd_argc = 1;
 char default_name[] = "tikora";
 char* default_argv[] = {default_name, nullptr};
 char** cmd_argv = default_argv;
-// The arguments before the first "--", which Qt sees, and the rest, which
-// it does not: Qt would take an option even after "--".
+// The arguments before the first "--", which Qt sees: Qt would take an
+// option even after "--".
 std::vector<char*> toolkit_argv;
-std::vector<std::string> after_options;
 QApplication* own_qt = nullptr;
 
 bool quit_posted = false;
@@ -30,6 +31,33 @@ int quit_code = 0;
 // Our own loop, not QCoreApplication::exec: its exit would leave Qt's quit
 // flag set and make every later event loop return at once.
 QEventLoop* main_loop = nullptr;
+
+// Qt's messages while it starts, held back: when no display can be opened,
+// Qt ends the program in English words; it is told in German instead.
+struct StartMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+std::vector<StartMessage>* start_messages = nullptr;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr,
+                     "tikora: das Fenstersystem lässt sich nicht starten: keine Anzeige "
+                     "erreichbar (DISPLAY ist %s%s%s) oder kein passendes Qt-Plattformmodul.\n"
+                     "Ohne Bildschirm läuft tikora mit „xvfb-run -a tikora“; Qts eigene "
+                     "Gründe zeigt QT_DEBUG_PLUGINS=1.\n",
+                     display.isEmpty() ? "nicht gesetzt" : "„",
+                     display.isEmpty() ? "" : display.constData(), display.isEmpty() ? "" : "“");
+        std::_Exit(1);
+    }
+    if (start_messages != nullptr)
+        start_messages->push_back(
+            {type, context.file, context.function, context.category, context.line, text});
+}
 
 }  // namespace
 
@@ -40,7 +68,22 @@ void EnsureQtApplication() {
         // which Qt waits on a round trip to the server before it paints over
         // what it showed last (two more wake-ups for every clock's second).
         if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+        std::vector<StartMessage> held;
+        start_messages = &held;
+        const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
         own_qt = new QApplication(cmd_argc, cmd_argv);
+        qInstallMessageHandler(previous);
+        start_messages = nullptr;
+        // It started: what it said goes out as it would have.
+        for (const StartMessage& m : held) {
+            const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                             m.category.constData());
+            if (previous != nullptr)
+                previous(m.type, context, m.text);
+            else
+                std::fprintf(stderr, "%s\n",
+                             qUtf8Printable(qFormatLogMessage(m.type, context, m.text)));
+        }
         QApplication::setQuitOnLastWindowClosed(false);
     }
 }
@@ -76,13 +119,8 @@ void Application::SetCommandLine(int argc, char** argv) {
                                   [](const char* arg) { return std::string_view(arg) == "--"; });
     toolkit_argv.assign(argv, end);
     toolkit_argv.push_back(nullptr);
-    after_options.assign(end, argv + argc);
     cmd_argc = static_cast<int>(end - argv);
     cmd_argv = toolkit_argv.data();
-}
-
-const std::vector<std::string>& ArgumentsAfterOptions() {
-    return after_options;
 }
 
 const std::vector<Window*>& Application::TopLevelWindows() const {

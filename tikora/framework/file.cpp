@@ -93,7 +93,10 @@ std::string FindFileIgnoringCase(std::string_view name) {
 OpenedFile OpenRegularFile(const std::string& path) {
     OpenedFile opened;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return opened;
+    if (fd < 0) {
+        opened.error = errno;
+        return opened;
+    }
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     if (!known || !S_ISREG(info.st_mode)) {

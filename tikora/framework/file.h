@@ -51,6 +51,7 @@ struct OpenedFile {
     int descriptor = -1;
     std::uint64_t size = 0;
     bool not_a_file = false;
+    int error = 0;  // errno when the open failed
 };
 OpenedFile OpenRegularFile(const std::string& path);
 

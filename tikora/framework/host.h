@@ -112,8 +112,6 @@ void ForgetDelete(Window* window);
 
 // Makes sure a QApplication exists.
 void EnsureQtApplication();
-// The command line from its first "--" on (that included), kept from Qt.
-const std::vector<std::string>& ArgumentsAfterOptions();
 
 // Timer failures scripted by tests.
 bool TimerCreationAllowed();

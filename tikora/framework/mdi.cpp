@@ -115,16 +115,33 @@ void Reshape(Window& w, F change) {
     SendClientSize(w);
 }
 
+int CaptionHeight(const Window::Host& h) {
+    return QFontMetrics(h.icon_caption->font()).height() + 2;
+}
+
+// The top of the icon row: at the bottom of the client area as it is now.
+int IconRowTop(const QMdiArea& area, const Window::Host& h) {
+    return area.viewport()->height() - kIconSize - CaptionHeight(h) - 4;
+}
+
 void PlaceIcon(Window& w, int slot) {
     Window::Host& h = *w.HostOf();
     QMdiArea* area = AreaOf(w);
     if (area == nullptr || !h.icon_caption) return;
-    const QFontMetrics fm(h.icon_caption->font());
-    const int caption_h = fm.height() + 2;
     const int x = 4 + slot * kIconSlot;
-    const int y = area->viewport()->height() - kIconSize - caption_h - 4;
+    const int y = IconRowTop(*area, h);
     h.sub->move(x + (kIconSlot - kIconSize) / 2, y);
-    h.icon_caption->setGeometry(x, y + kIconSize + 2, kIconSlot, caption_h);
+    h.icon_caption->setGeometry(x, y + kIconSize + 2, kIconSlot, CaptionHeight(h));
+}
+
+// Down or up to the row's new place; across, the icon stays where it is.
+void KeepIconInRow(Window& w) {
+    Window::Host& h = *w.HostOf();
+    QMdiArea* area = AreaOf(w);
+    if (area == nullptr || !h.icon_caption) return;
+    const int y = IconRowTop(*area, h);
+    h.sub->move(h.sub->x(), y);
+    h.icon_caption->move(h.icon_caption->x(), y + kIconSize + 2);
 }
 
 int FreeIconSlot(MDIFrame& frame, Window& self) {
@@ -137,6 +154,29 @@ int FreeIconSlot(MDIFrame& frame, Window& self) {
         if (!taken) return slot;
     }
 }
+
+// Keeps the minimised children in their row at the bottom of the client
+// area while it changes size: a window manager shrinking the frame after the
+// icons were placed, a scroll bar that appears under them.
+class IconRowKeeper : public QObject {
+  public:
+    explicit IconRowKeeper(QWidget* viewport) : QObject(viewport), viewport_(viewport) {
+        viewport->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Resize || watched != viewport_) return false;
+        // Through the widget's tag: null once the frame object has gone.
+        if (auto* frame = dynamic_cast<MDIFrame*>(WindowOfWidget(viewport_)))
+            for (Window* c : frame->MDIChildren())
+                if (c->IsIconic()) KeepIconInRow(*c);
+        return false;
+    }
+
+  private:
+    QWidget* viewport_;
+};
 
 }  // namespace
 
@@ -265,6 +305,7 @@ void MDIFrame::SetupWindow() {
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     frame_widget->setCentralWidget(area);
     h.mdi = area;
+    new IconRowKeeper(area->viewport());
     // The MDI accelerator Qt lacks (it closes with Ctrl+F4 itself).
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), frame_widget);
     QObject::connect(next, &QShortcut::activated, area, [area] { area->activateNextSubWindow(); });

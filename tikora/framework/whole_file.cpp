@@ -19,11 +19,14 @@
 
 namespace fw {
 
-ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes,
-                             std::string& contents) {
+ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes, std::string& contents,
+                             int* system_error) {
     const OpenedFile opened = OpenRegularFile(path);
-    if (opened.descriptor < 0)
-        return opened.not_a_file ? ReadFileResult::NotAFile : ReadFileResult::CannotOpen;
+    if (system_error != nullptr) *system_error = opened.error;
+    if (opened.descriptor < 0) {
+        if (opened.not_a_file) return ReadFileResult::NotAFile;
+        return opened.error == ENOENT ? ReadFileResult::Missing : ReadFileResult::CannotOpen;
+    }
     const int fd = opened.descriptor;
     ReadFileResult result = ReadFileResult::Ok;
     std::string data;
@@ -35,7 +38,10 @@ ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes,
         while (result == ReadFileResult::Ok) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) result = ReadFileResult::ReadFailed;
+            if (n < 0) {
+                result = ReadFileResult::ReadFailed;
+                if (system_error != nullptr) *system_error = errno;
+            }
             if (n <= 0) break;
             data.append(buffer, static_cast<std::size_t>(n));
             if (data.size() > max_bytes) result = ReadFileResult::TooLarge;
@@ -90,65 +96,100 @@ void PushNames(std::deque<std::string>& steps, const std::string& path) {
     steps.insert(steps.begin(), names.begin(), names.end());
 }
 
-enum class LinkRead { Followed, Refused, Changed };
+enum class LinkRead { Followed, Foreign, Failed, Changed };
 
 // The target of the link `name` in `folder`, read through a descriptor of the
 // link itself, so that the owner checked is that of the target read. A link
 // that another user put into a folder everybody may write to (such as /tmp)
 // is not followed, whatever the machine's fs.protected_symlinks says: saving
 // through it would overwrite whatever file it points to.
-LinkRead ReadLink(int folder, const std::string& name, std::string& target) {
+LinkRead ReadLink(int folder, const std::string& name, std::string& target, int& error) {
     const Descriptor link(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
     struct stat holder {};
-    if (!link || ::fstat(link.Get(), &status) != 0 || !S_ISLNK(status.st_mode))
+    if (!link || ::fstat(link.Get(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        error = link ? EAGAIN : errno;
         return LinkRead::Changed;
-    if (::fstat(folder, &holder) != 0) return LinkRead::Refused;
+    }
+    if (::fstat(folder, &holder) != 0) {
+        error = errno;
+        return LinkRead::Failed;
+    }
     const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
     if (shared && status.st_uid != ::geteuid() && status.st_uid != holder.st_uid)
-        return LinkRead::Refused;
+        return LinkRead::Foreign;
     target.assign(PATH_MAX, '\0');
     const ssize_t n = ::readlinkat(link.Get(), "", target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return LinkRead::Refused;
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+        error = n < 0 ? errno : n == 0 ? ENOENT : ENAMETOOLONG;
+        return LinkRead::Failed;
+    }
     target.resize(static_cast<std::size_t>(n));
     return LinkRead::Followed;
 }
+
+// The same kinds and system errors as the save reports.
+struct WalkFailure {
+    ReplaceFileError::Kind What = ReplaceFileError::Kind::None;
+    int SystemError = 0;
+};
 
 // The folder that is to hold the document and its name there. Every folder
 // on the way is opened from the one before it without following a link, and
 // links are followed by this walk itself, each checked as above: a link
 // planted or swapped in meanwhile can neither lead around the check nor be
 // followed by the host behind our back.
-bool FindPlace(const std::string& path, Descriptor& folder, std::string& name) {
-    if (path.empty() || path.back() == '/') return false;
+bool FindPlace(const std::string& path, Descriptor& folder, std::string& name,
+               WalkFailure& failure) {
+    using Kind = ReplaceFileError::Kind;
+    const auto fail = [&failure](Kind what, int system_error) {
+        failure = {what, system_error};
+        return false;
+    };
+    if (path.empty()) return fail(Kind::BadPath, ENOENT);
+    if (path.back() == '/') return fail(Kind::NotAFile, 0);  // a folder's name
     folder = Descriptor(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return fail(Kind::BadPath, errno);
     std::deque<std::string> steps;
     PushNames(steps, path);
     int links = 0;
-    while (folder && !steps.empty()) {
+    while (!steps.empty()) {
         const std::string step = std::move(steps.front());
         steps.pop_front();
         const bool last = steps.empty();
         if (step == "..") {
-            if (last) return false;
+            if (last) return fail(Kind::NotAFile, 0);
             folder = OpenFolder(folder.Get(), "..");
+            if (!folder) return fail(Kind::BadPath, errno);
             continue;
         }
         bool passed = false;
+        int changed = EAGAIN;  // what the last round that found something else met
         for (int round = 0; round < kStepRounds && !passed; ++round) {
             struct stat status {};
             if (::fstatat(folder.Get(), step.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno != ENOENT || !last) return false;
+                // A folder on the way that is missing or closed to us: no new file there.
+                if (errno != ENOENT || !last) return fail(Kind::CannotCreate, errno);
                 name = step;  // a new document
                 return true;
             }
             if (S_ISLNK(status.st_mode)) {
                 std::string target;
-                const LinkRead read = ReadLink(folder.Get(), step, target);
-                if (read == LinkRead::Refused || ++links > kLinkLimit) return false;
-                if (read == LinkRead::Changed) continue;
-                if (last && target.back() == '/') return false;  // the link names a folder
-                if (target[0] == '/') folder = OpenFolder(AT_FDCWD, "/");
+                int error = 0;
+                const LinkRead read = ReadLink(folder.Get(), step, target, error);
+                if (read == LinkRead::Foreign) return fail(Kind::ForeignLink, 0);
+                if (read == LinkRead::Failed) return fail(Kind::BadPath, error);
+                if (read == LinkRead::Changed) {
+                    changed = error;
+                    continue;
+                }
+                if (++links > kLinkLimit) return fail(Kind::BadPath, ELOOP);
+                if (last && target.back() == '/')
+                    return fail(Kind::NotAFile, 0);  // the link names a folder
+                if (target[0] == '/') {
+                    folder = OpenFolder(AT_FDCWD, "/");
+                    if (!folder) return fail(Kind::BadPath, errno);
+                }
                 PushNames(steps, target);
                 passed = true;
             } else if (last) {
@@ -158,22 +199,28 @@ bool FindPlace(const std::string& path, Descriptor& folder, std::string& name) {
                 if (g_gap) g_gap(step);
                 // Something else may stand there by now: the open fails rather than follow it.
                 Descriptor inner = OpenFolder(folder.Get(), step.c_str());
-                if (!inner) continue;
+                if (!inner) {
+                    changed = errno;
+                    continue;
+                }
                 folder = std::move(inner);
                 passed = true;
             } else {
-                return false;
+                return fail(Kind::CannotCreate, ENOTDIR);  // a file where a folder should be
             }
         }
-        if (!passed) return false;
+        // What stood there kept changing under the walk.
+        if (!passed) return fail(Kind::BadPath, changed);
     }
-    return false;
+    // The path ends in a folder, such as "." or a link to one.
+    return fail(Kind::NotAFile, 0);
 }
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;  // nothing written, and no reason given
         if (n <= 0) return false;
         data.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -181,7 +228,9 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 std::string TemporaryPrefix(const std::string& name) {
-    return "." + name + ".";
+    std::string prefix = ".";
+    prefix.append(name).append(".");
+    return prefix;
 }
 
 // Temporary files that saves of `name` left behind when their program died
@@ -226,13 +275,21 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
 // A new file beside the document, so that the rename stays in one folder.
 int CreateBeside(int folder, const std::string& name, mode_t mode, std::string& temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = TemporaryPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(attempt) +
-               ".tmp";
+        temp = TemporaryPrefix(name);
+        temp.append(std::to_string(::getpid()))
+            .append("-")
+            .append(std::to_string(attempt))
+            .append(".tmp");
         const int fd = ::openat(folder, temp.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+bool Fail(ReplaceFileError* why, ReplaceFileError::Kind kind, int system_error = 0) {
+    if (why != nullptr) *why = {kind, system_error};
+    return false;
 }
 
 }  // namespace
@@ -243,31 +300,43 @@ void OnSaveGap(std::function<void(const std::string& folder)> action) {
 }
 }  // namespace testing
 
-bool ReplaceWholeFile(const std::string& path, std::string_view contents) {
+bool ReplaceWholeFile(const std::string& path, std::string_view contents, ReplaceFileError* why) {
+    using Kind = ReplaceFileError::Kind;
+    if (why != nullptr) *why = {};
     Descriptor folder;
     std::string name;
-    if (!FindPlace(path, folder, name)) return false;
+    WalkFailure walk;
+    if (!FindPlace(path, folder, name, walk)) return Fail(why, walk.What, walk.SystemError);
     const int at = folder.Get();
     struct stat existing {};
     const bool exists = ::fstatat(at, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) return false;
+    if (exists && !S_ISREG(existing.st_mode)) return Fail(why, Kind::NotAFile);
     // The rename would replace a write-protected file as well: it keeps its contents.
     if (exists &&
         ((existing.st_mode & 0222) == 0 || ::faccessat(at, name.c_str(), W_OK, AT_EACCESS) != 0))
-        return false;
+        return Fail(why, Kind::WriteProtected);
     RemoveStaleTemporaries(at, name);
 
     std::string temp;
     const int fd = CreateBeside(at, name, exists ? existing.st_mode & 07777 : 0666, temp);
-    if (fd < 0) return false;
+    if (fd < 0) return Fail(why, Kind::CannotCreate, errno);
     bool ok = WriteAll(fd, contents) && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
               ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    Kind kind = Kind::CannotWrite;
     // The name itself is replaced, so whatever stands there by now is not followed.
-    ok = ok && ::renameat(at, temp.c_str(), at, name.c_str()) == 0;
+    if (ok && ::renameat(at, temp.c_str(), at, name.c_str()) != 0) {
+        ok = false;
+        failure = errno;
+        kind = Kind::CannotReplace;
+    }
     if (!ok) {
         ::unlinkat(at, temp.c_str(), 0);
-        return false;
+        return Fail(why, kind, failure != 0 ? failure : EIO);
     }
     // The rename itself reaches the disk with the folder.
     if (const int dir = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {

@@ -1,12 +1,14 @@
 #include "shell/layout_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <variant>
 
 #include "analogue/analog_clock.h"
 #include "framework/application.h"
 #include "framework/message_box.h"
 #include "framework/placement.h"
+#include "framework/system_error.h"
 #include "framework/whole_file.h"
 #include "relax/relax_window.h"
 #include "shell/clock_frame.h"
@@ -23,18 +25,50 @@ constexpr const char* kLoadCaption = "Datei laden";
 constexpr const char* kSaveCaption = "Datei speichern";
 
 void LoadFailed(TClockFrame& frame, const std::string& path, const std::string& reason) {
-    const std::string text = "Die Datei\n\r" + path + "\n\rlässt sich nicht laden.\n\r" + reason;
+    const std::string text =
+        "Die Datei\n\r" + fw::ShownName(path) + "\n\rlässt sich nicht laden.\n\r" + reason;
     fw::BWCCMessageBox(&frame, text.c_str(), kLoadCaption, fw::MB_OK);
 }
 
-std::string ReadFailure(fw::ReadFileResult result) {
+std::string ReadFailure(fw::ReadFileResult result, int system_error) {
     switch (result) {
+        case fw::ReadFileResult::Missing:
+            return "Sie existiert nicht.";
         case fw::ReadFileResult::NotAFile:
             return "Sie ist keine gewöhnliche Datei.";
         case fw::ReadFileResult::TooLarge:
-            return "Sie ist zu groß für eine Tikora-Anordnung.";
+            return "Sie ist größer als " + std::to_string(document::kMaxDocumentBytes) +
+                   " Bytes (1 MiB), die Grenze einer Tikora-Anordnung.";
+        case fw::ReadFileResult::ReadFailed:
+            return "Beim Lesen trat ein Fehler auf: " + fw::SystemErrorText(system_error) + ".";
         default:
-            return "Sie lässt sich nicht lesen.";
+            return "Sie lässt sich nicht öffnen: " + fw::SystemErrorText(system_error) + ".";
+    }
+}
+
+std::string SaveFailure(const fw::ReplaceFileError& why) {
+    using Kind = fw::ReplaceFileError::Kind;
+    const std::string reason = fw::SystemErrorText(why.SystemError);
+    switch (why.What) {
+        case Kind::ForeignLink:
+            return "Der Name oder ein Ordner auf dem Weg dorthin ist eine Verknüpfung, die ein "
+                   "anderer Benutzer in einen Ordner gelegt hat, in den alle schreiben dürfen; "
+                   "ihr wird nicht gefolgt.";
+        case Kind::NotAFile:
+            return "Unter dem Namen steht keine gewöhnliche Datei, sondern etwa ein Ordner "
+                   "oder ein Gerät.";
+        case Kind::WriteProtected:
+            return "Die Datei ist schreibgeschützt.";
+        case Kind::BadPath:
+            return "Der Pfad lässt sich nicht auflösen: " + reason + ".";
+        case Kind::CannotCreate:
+            if (why.SystemError == ENOENT) return "Der Ordner existiert nicht.";
+            return "Im Ordner lässt sich keine neue Datei anlegen: " + reason + ".";
+        case Kind::CannotReplace:
+            return "Die neue Datei lässt sich nicht an die Stelle der alten setzen: " + reason +
+                   ".";
+        default:
+            return "Das Schreiben schlug fehl: " + reason + ".";
     }
 }
 
@@ -117,9 +151,11 @@ bool ApplyLayout(TClockFrame& frame, const LayoutDocument& layout) {
 
 bool LoadLayoutFile(TClockFrame& frame, const std::string& path) {
     std::string text;
-    const fw::ReadFileResult read = fw::ReadWholeFile(path, document::kMaxDocumentBytes, text);
+    int system_error = 0;
+    const fw::ReadFileResult read =
+        fw::ReadWholeFile(path, document::kMaxDocumentBytes, text, &system_error);
     if (read != fw::ReadFileResult::Ok) {
-        LoadFailed(frame, path, ReadFailure(read));
+        LoadFailed(frame, path, ReadFailure(read, system_error));
         return false;
     }
     const auto parsed = document::Parse(text);
@@ -135,11 +171,20 @@ bool SaveLayoutFile(TClockFrame& frame, const std::string& path) {
     // Never write what could not be loaded again (more windows than a document holds).
     const auto check = document::Parse(text);
     const auto* error = std::get_if<document::ParseError>(&check);
-    if (error == nullptr && fw::ReplaceWholeFile(path, text)) return true;
+    fw::ReplaceFileError why;
+    if (error == nullptr && fw::ReplaceWholeFile(path, text, &why)) return true;
     std::string message =
         "Die Anordnung lässt sich nicht in\n\r" + fw::ShownName(path) + "\n\rspeichern.";
-    message += error != nullptr ? "\n\r" + error->Reason
-                                : " Eine Datei, die dort schon steht, bleibt unverändert.";
+    if (error != nullptr) {
+        // The line of a text never written tells the user nothing.
+        const std::string line = "Zeile " + std::to_string(error->Line) + ": ";
+        std::string reason = error->Reason;
+        if (error->Line > 0 && reason.starts_with(line)) reason.erase(0, line.size());
+        message += "\n\rEine Tikora-Anordnung fasst das nicht: " + reason;
+    } else {
+        message +=
+            "\n\r" + SaveFailure(why) + " Eine Datei, die dort schon steht, bleibt unverändert.";
+    }
     fw::BWCCMessageBox(&frame, message.c_str(), kSaveCaption, fw::MB_OK);
     return false;
 }

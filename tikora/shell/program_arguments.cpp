@@ -2,15 +2,22 @@
 
 #include <algorithm>
 
+#include "framework/command_line.h"
 #include "framework/message_box.h"
 
 namespace tikora {
 
-ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments) {
+ProgramArguments ParseProgramArguments(const std::vector<std::string>& command_line) {
+    const fw::CommandLine split = fw::SplitCommandLine(command_line);
+    const std::vector<std::string>& arguments = split.Own;
     const auto options_end = std::find(arguments.begin(), arguments.end(), "--");
     const auto is_help = [](const std::string& a) { return a == "--help" || a == "-h"; };
     if (std::any_of(arguments.begin(), options_end, is_help))
         return {ProgramArguments::Action::Help, {}, {}};
+    if (!split.OptionWithoutValue.empty())
+        return {ProgramArguments::Action::Error,
+                {},
+                "der Option \"" + split.OptionWithoutValue + "\" fehlt ihr Wert"};
 
     std::vector<std::string> documents;
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {

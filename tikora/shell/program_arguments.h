@@ -15,10 +15,12 @@ struct ProgramArguments {
     std::string Message;   // Error: what is wrong, one line
 };
 
-// `arguments` without the program name, after the toolkit took its own
-// options. "--help" or "-h" before a "--" asks for the usage, whatever else
-// is given; any other argument starting with "-" before "--" is an error; at
-// most one document, which may start with "-" after "--".
+// The command line without the program name, as given: the toolkit's own
+// options are told apart here (fw::SplitCommandLine), without a display.
+// "--help" or "-h" before a "--" asks for the usage, whatever else is given;
+// any other argument starting with "-" before "--" is an error, and so is a
+// toolkit option without its value; at most one document, which may start
+// with "-" after "--".
 ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments);
 
 // The text --help prints.

@@ -1,17 +1,21 @@
-// The decoder against pulse streams from the simulator's encoder, with
-// time stamps fed directly: no real time passes.
+// The decoder against a receiver's line built here from the DCF77 format:
+// each second's mark from the simulator's encoder (itself checked against
+// telegrams written out bit by bit), each edge of it moved on its own, noise
+// pulses of any length merged in. Time stamps are fed directly: the steady
+// clock's reading of a moment is its UTC, so a time mark is right when its
+// second is the one its start lies in.
 
 #include "driver/dcf77/decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "driver/pulse_reader.h"
 #include "receiver_simulator/dcf77_code.h"
-#include "receiver_simulator/noisy_signal.h"
 
 namespace driver::dcf77 {
 namespace {
@@ -22,207 +26,296 @@ sys_seconds Utc(int y, unsigned m, unsigned d, int h, int min, int s = 0) {
     return sys_days(year(y) / month(m) / day(d)) + hours(h) + minutes(min) + seconds(s);
 }
 
-struct Seen {
-    std::vector<TimeMark> minutes;  // marks of second 0 with a telegram
-    std::vector<TimeMark> marks;    // every mark with a time
-};
-
-// Bytes as a receiver's arrive at the host, a frame after each pulse
-// began; their simulated times serve as the steady clock's.
-Seen Feed(const std::vector<pc::SentByte>& bytes, bool check_successive = false) {
-    struct Sink final : PulseSink {
-        explicit Sink(bool check) : decoder(check) {}
-        void OnPulse(const Pulse& pulse) override {
-            if (const auto mark = decoder.OnPulse(pulse)) {
-                seen.marks.push_back(*mark);
-                if (mark->telegram) seen.minutes.push_back(*mark);
-            }
-        }
-        Decoder decoder;
-        Seen seen;
-    } sink(check_successive);
-    PulseReader reader(sink);
-    for (const auto& sent : bytes)
-        reader.OnByte(PulseClock::time_point(sent.at.time_since_epoch() + kByteDelay), sent.byte);
-    return sink.seen;
-}
-
-// The simulator's pulses from `start` for `length`.
-std::vector<pc::SentByte> Simulated(sys_seconds start, seconds length,
-                                    pc::Disturbance disturbance = {}, std::uint32_t seed = 1) {
-    pc::NoisySignal signal(pc::Signal::Dcf77, disturbance, seed);
-    std::vector<pc::SentByte> bytes;
-    for (sys_seconds second = start; second < start + length; second += seconds(1))
-        for (const auto& sent : signal.Second(second)) bytes.push_back(sent);
-    return bytes;
-}
-
-Seen Decode(sys_seconds start, seconds length, pc::Disturbance disturbance = {},
-            std::uint32_t seed = 1, bool check_successive = false) {
-    return Feed(Simulated(start, length, disturbance, seed), check_successive);
-}
-
-// The pulses of one minute sent from `at` (steady time as sys_seconds),
-// carrying `bits`; with `leap`, 61 seconds with a 0 in second 59.
-void AddMinute(std::vector<pc::SentByte>& bytes, sys_seconds at, const std::bitset<59>& bits,
-               bool leap = false, int lost_second = -1) {
-    for (int i = 0; i < (leap ? 60 : 59); ++i) {
-        if (i == lost_second) continue;
-        const bool one = i < 59 && bits[static_cast<std::size_t>(i)];
-        bytes.push_back({at + seconds(i), one ? kLongMarkByte : kShortMarkByte});
-    }
-}
-
-// The steady time stamps above are the simulated time: a mark's start
-// is the UTC second it begins.
 PulseClock::time_point Steady(sys_seconds utc) {
     return PulseClock::time_point(utc.time_since_epoch());
 }
 
-TEST(Decoder, ACleanSignalGivesEveryMinuteAndEverySecond) {
-    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 30);
-    const auto seen = Decode(start, minutes(4));
-    // 13:26 is the first minute seen whole; 13:27, 13:28 and 13:29 follow.
-    ASSERT_EQ(seen.minutes.size(), 3u);
-    for (std::size_t i = 0; i < seen.minutes.size(); ++i) {
-        EXPECT_EQ(seen.minutes[i].utc, Utc(2026, 12, 20, 13, 27 + static_cast<int>(i)));
-        EXPECT_EQ(seen.minutes[i].start, Steady(seen.minutes[i].utc));
-    }
-    // From the first minute on, every mark has its second.
-    for (const auto& mark : seen.marks) EXPECT_EQ(mark.start, Steady(mark.utc));
-    EXPECT_EQ(seen.marks.size(), 150u - 2);  // 13:27:00 to 13:29:29, none in each second 59
-}
+struct Disturbance {
+    double lost = 0;          // share of marks lost
+    double spurious = 0;      // noise pulses a second, each 5 to 400 ms long
+    milliseconds jitter{0};   // each edge moved by up to this, early or late
+    double length = 1;        // marks this many times 100 and 200 ms long
+    seconds silent_from{-1};  // the receiver shows nothing from here ...
+    seconds silent_for{0};    // ... for this long
+};
 
-// Every mark's second is its true one: the simulated time stamps are UTC.
-void ExpectAllTrue(const Seen& seen, const char* what) {
-    for (const auto& mark : seen.marks) {
-        const auto off = mark.start - Steady(mark.utc);
-        ASSERT_LT(abs(off), milliseconds(150))
-            << what << ": " << mark.utc.time_since_epoch().count();
-    }
-}
+// The bits sent in the minute that begins at `minute`.
+using Code = std::function<std::bitset<59>(sys_seconds minute)>;
 
-TEST(Decoder, NoisePulsesLostMarksAndJitterNeverGiveAWrongTime) {
-    const struct {
-        pc::Disturbance disturbance;
-        double decoded;  // the least share of minutes with their telegram
-    } cases[] = {
-        {{0, 0, milliseconds(40)}, 1.0},
-        {{0.2, 0.01, milliseconds(20)}, 0.3},
-        {{0.5, 0.02, milliseconds(30)}, 0.15},
-        {{2, 0.05, milliseconds(50)}, 0},
+// The receiver's line from `start` for `length`: the intervals in which it
+// shows a lowered carrier, merged where marks and noise overlap.
+std::vector<Pulse> Line(sys_seconds start, seconds length, const Disturbance& d,
+                        std::uint32_t seed = 1, const Code& code = pc::Dcf77Code) {
+    std::mt19937 random(seed);
+    const auto uniform = [&] { return std::uniform_real_distribution<double>(0, 1)(random); };
+    const auto moved = [&] {
+        return duration_cast<PulseClock::duration>(d.jitter * (2 * uniform() - 1));
     };
-    const sys_seconds start = Utc(2026, 7, 1, 9, 59, 50);
-    constexpr int kMinutes = 30;
-    for (const auto& c : cases) {
-        const std::string what = "noise " + std::to_string(c.disturbance.noise) + ", lost " +
-                                 std::to_string(c.disturbance.drop);
-        for (const bool check : {false, true}) {
-            const auto seen =
-                Decode(start, minutes(kMinutes) + seconds(11), c.disturbance, 7, check);
-            ASSERT_NO_FATAL_FAILURE(ExpectAllTrue(seen, what.c_str()));
-            if (!check) {
-                EXPECT_GE(static_cast<double>(seen.minutes.size()), c.decoded * kMinutes) << what;
-            }
+    std::vector<Pulse> pulses;
+    for (seconds i{0}; i < length; ++i) {
+        const sys_seconds second = start + i;
+        if (i >= d.silent_from && i < d.silent_from + d.silent_for) continue;
+        const sys_seconds minute = floor<minutes>(second);
+        const auto s = static_cast<std::size_t>((second - minute).count());
+        if (s < 59 && uniform() >= d.lost) {
+            const auto width = duration_cast<PulseClock::duration>(
+                milliseconds(code(minute)[s] ? 200 : 100) * d.length);
+            const auto begin = Steady(second) + moved();
+            const auto end = Steady(second) + width + moved();
+            if (end > begin) pulses.push_back({begin, end - begin});
+        }
+        for (int n = std::poisson_distribution<int>(d.spurious)(random); n > 0; --n) {
+            const auto begin =
+                Steady(second) + duration_cast<PulseClock::duration>(seconds(1) * uniform());
+            pulses.push_back({begin, duration_cast<PulseClock::duration>(milliseconds(5) *
+                                                                         (1 + 79 * uniform()))});
         }
     }
+    std::sort(pulses.begin(), pulses.end(),
+              [](const Pulse& a, const Pulse& b) { return a.start < b.start; });
+    std::vector<Pulse> line;
+    for (const auto& pulse : pulses) {
+        if (!line.empty() && pulse.start <= line.back().start + line.back().width)
+            line.back().width =
+                std::max(line.back().start + line.back().width, pulse.start + pulse.width) -
+                line.back().start;
+        else
+            line.push_back(pulse);
+    }
+    return line;
 }
 
-TEST(Decoder, ALeapSecondLengthensTheMinute) {
-    // The leap second of 2016-12-31: 23:59:60 UTC, after a minute of 61
-    // seconds; the announcement is sent through the hour before it.
-    const sys_seconds leap_minute = Utc(2016, 12, 31, 23, 59);
-    const auto steady = [&](sys_seconds utc) {
-        return utc > leap_minute + seconds(59) ? Steady(utc) + seconds(1) : Steady(utc);
+// Each pulse given when it has ended, as a receiver's line shows it.
+std::vector<TimeMark> Decode(const std::vector<Pulse>& line, PulseClock::time_point end,
+                             bool check_successive = false, Decoder* decoder = nullptr) {
+    Decoder own(check_successive);
+    Decoder& d = decoder ? *decoder : own;
+    std::vector<TimeMark> marks;
+    for (const auto& pulse : line) {
+        d.Advance(pulse.start + pulse.width, marks);
+        d.OnPulse(pulse);
+    }
+    d.Advance(end, marks);
+    return marks;
+}
+
+// The second a mark's start lies in, and how far from its beginning.
+void ExpectRight(const std::vector<TimeMark>& marks, const std::string& what) {
+    for (const auto& mark : marks) {
+        const auto second = floor<seconds>(mark.start.time_since_epoch() + milliseconds(500));
+        ASSERT_EQ(mark.utc.time_since_epoch(), second)
+            << what << ": a wrong time " << mark.utc.time_since_epoch().count() << " at "
+            << duration<double>(mark.start.time_since_epoch()).count();
+        ASSERT_LT(abs(mark.start.time_since_epoch() - second), milliseconds(60)) << what;
+    }
+}
+
+TEST(Decoder, ACleanSignalGivesItsTimeWithTheSecondMinuteItTells) {
+    const struct {
+        int start_second;  // of 13:25 UTC
+        int first_minute;  // the first time: second 0 of this minute of 13:xx
+    } cases[] = {
+        // The running minute's time bits (21 to 35) were seen: with the first whole minute.
+        {3, 27},
+        // They were not: the second whole minute confirms the first.
+        {30, 28},
+        {58, 28},
     };
-    for (const int lost : {-1, 25}) {  // the leap minute's own telegram intact, or lost
-        std::vector<pc::SentByte> bytes;
-        for (sys_seconds minute = leap_minute - minutes(3); minute <= leap_minute + minutes(1);
-             minute += minutes(1)) {
+    for (const auto& c : cases) {
+        const sys_seconds start = Utc(2026, 12, 20, 13, 25, c.start_second);
+        const auto marks = Decode(Line(start, minutes(5), {}), Steady(start + minutes(5)));
+        const std::string what = "start at second " + std::to_string(c.start_second);
+        ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, what));
+        ASSERT_FALSE(marks.empty()) << what;
+        EXPECT_EQ(marks.front().utc, Utc(2026, 12, 20, 13, c.first_minute)) << what;
+        EXPECT_TRUE(marks.front().telegram) << what;
+        // From then on every second, 59 of each minute too, counted.
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            EXPECT_EQ(marks[i].utc, marks[i - 1].utc + seconds(1)) << what;
+        EXPECT_EQ(marks.back().utc, start + minutes(5) - seconds(2)) << what;
+        EXPECT_FALSE(marks.front().minute.summer_time);
+        EXPECT_EQ(marks.front().minute.local,
+                  local_days(2026y / December / 20) + hours(14) + minutes(c.first_minute));
+    }
+}
+
+// Two bits flipped in one parity group leave a telegram valid that tells
+// another time: 13:27 read as 13:24 (minute bits 1 and 2). Neither that
+// minute alone nor a tie with the next one is enough.
+TEST(Decoder, TwoFlippedBitsNeverGiveAWrongTime) {
+    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 40);
+    for (const sys_seconds flipped : {Utc(2026, 12, 20, 13, 26), Utc(2026, 12, 20, 13, 27)}) {
+        const Code code = [&](sys_seconds minute) {
             auto bits = pc::Dcf77Code(minute);
-            bits[19] = minute >= Utc(2016, 12, 31, 23, 0) && minute <= leap_minute;
-            const sys_seconds at = minute <= leap_minute ? minute : minute + seconds(1);
-            AddMinute(bytes, at, bits, minute == leap_minute, minute == leap_minute ? lost : -1);
-        }
-        const auto seen = Feed(bytes);
-        for (const auto& mark : seen.marks) EXPECT_EQ(mark.start, steady(mark.utc)) << lost;
-        ASSERT_FALSE(seen.marks.empty());
-        EXPECT_EQ(seen.marks.back().utc, Utc(2017, 1, 1, 0, 0) + seconds(58));
-        // 23:59:59 is marked, 23:59:60 is not, 00:00:00 comes a second later.
-        const auto at = [&](sys_seconds utc) {
-            return std::count_if(seen.marks.begin(), seen.marks.end(),
-                                 [&](const TimeMark& m) { return m.utc == utc; });
+            if (minute == flipped) bits.flip(22), bits.flip(23);
+            return bits;
         };
-        EXPECT_EQ(at(leap_minute + seconds(59)), 1) << lost;
-        EXPECT_EQ(at(Utc(2017, 1, 1, 0, 0)), 1) << lost;
-        // 23:58, 23:59 and 00:00 (or only the first two): the stream begins
-        // just too late for 23:57.
-        EXPECT_EQ(seen.minutes.size(), lost < 0 ? 3u : 2u);
+        const auto marks = Decode(Line(start, minutes(8), {}, 1, code), Steady(start + minutes(8)));
+        ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, "flipped pair"));
+        EXPECT_FALSE(marks.empty()) << "later minutes outweigh the flipped one";
     }
 }
 
-TEST(Decoder, ALeapSecondBitOutsideAMonthsEndIsAMisreading) {
-    // Bit 19 has no parity: set in the minutes before 14:00 on a December
-    // day, it must not shift the count at 14:00.
-    std::vector<pc::SentByte> bytes = Simulated(Utc(2026, 12, 20, 13, 56, 50), seconds(10));
-    for (int i = 0; i < 5; ++i) {
-        const sys_seconds minute = Utc(2026, 12, 20, 13, 57) + minutes(i);
-        auto bits = pc::Dcf77Code(minute);
-        bits[19] = i < 3;
-        // Lose a mark in the telegrams after 14:00 so only the count goes on.
-        AddMinute(bytes, minute, bits, false, i >= 3 ? 30 : -1);
-    }
-    const auto seen = Feed(bytes);
-    ASSERT_NO_FATAL_FAILURE(ExpectAllTrue(seen, "misread leap bit"));
-    EXPECT_EQ(seen.marks.back().utc, Utc(2026, 12, 20, 14, 1, 58));
+TEST(Decoder, OneWholeMinuteAloneIsNeverEnough) {
+    // The start misses the time bits of 13:25; 13:26 is whole; then nothing.
+    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 40);
+    Disturbance silent;
+    silent.silent_from = seconds(81);
+    silent.silent_for = minutes(10);
+    EXPECT_TRUE(Decode(Line(start, minutes(12), silent), Steady(start + minutes(12))).empty());
 }
 
-// A valid telegram with the wrong hour: a later one is refused when it
-// disagrees with the count; a first one only with the plausibility check.
-TEST(Decoder, ATelegramThatDisagreesWithTheCountIsNotUsed) {
-    const sys_seconds first = Utc(2026, 12, 20, 13, 25);
-    const auto at = [](int h, int min) { return Utc(2026, 12, 20, h, min); };
+TEST(Decoder, PoorReceptionNeverGivesAWrongTimeAndMostlyARightOne) {
+    constexpr int kStarts = 12;
     const struct {
-        int wrong;  // which of the five telegrams
-        bool check;
-        std::vector<sys_seconds> minutes;
+        const char* what;
+        Disturbance disturbance;
+        int right;  // of the starts at least, within 15 minutes
     } cases[] = {
-        {2, false, {at(13, 26), at(13, 27), at(13, 29), at(13, 30)}},
-        {2, true, {at(13, 27), at(13, 30)}},
-        {0, false, {at(15, 26), at(13, 28), at(13, 29), at(13, 30)}},
-        {0, true, {at(13, 28), at(13, 29), at(13, 30)}},
+        {"20 % of the marks lost", {0.2}, kStarts - 1},
+        {"a noise pulse a second", {0, 1}, kStarts - 1},
+        // Slow to be sure (see the benchmark), but never wrong.
+        {"three noise pulses a second", {0, 3}, 0},
+        {"each edge moved up to 40 ms", {0, 0, milliseconds(40)}, kStarts - 1},
+        {"marks 30 % shorter", {0, 0, {}, 0.7}, kStarts - 1},
+        {"marks 30 % longer", {0, 0, {}, 1.3}, kStarts - 1},
+        {"all of it a little, and two minutes silent",
+         {0.05, 0.5, milliseconds(20), 1.1, minutes(5), minutes(2)},
+         kStarts - 1},
     };
     for (const auto& c : cases) {
-        std::vector<pc::SentByte> bytes = Simulated(first - seconds(10), seconds(10));
-        for (int i = 0; i < 5; ++i) {
-            const sys_seconds minute = first + minutes(i);
-            AddMinute(bytes, minute, pc::Dcf77Code(i == c.wrong ? minute + hours(2) : minute));
+        int right = 0;
+        for (int i = 0; i < kStarts; ++i) {
+            const sys_seconds start = Utc(2026, 6, 1, 0, 0) + hours(i * 997) + seconds(i * 13);
+            const auto marks = Decode(Line(start, minutes(15), c.disturbance, 100 + i),
+                                      Steady(start + minutes(15)));
+            ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, c.what));
+            right += !marks.empty();
         }
-        bytes.push_back({first + minutes(5), kShortMarkByte});
-        const auto seen = Feed(bytes, c.check);
-        std::vector<sys_seconds> decoded;
-        for (const auto& mark : seen.minutes) decoded.push_back(mark.utc);
-        EXPECT_EQ(decoded, c.minutes) << c.wrong << " " << c.check;
-        if (c.check) {
-            ASSERT_NO_FATAL_FAILURE(ExpectAllTrue(seen, "checked"));
-        }
+        EXPECT_GE(right, c.right) << c.what;
     }
 }
 
-TEST(Decoder, AfterAPauseTheRhythmIsFoundAgain) {
-    std::vector<pc::SentByte> bytes = Simulated(Utc(2026, 12, 20, 13, 25, 50), minutes(2));
-    const auto after = Simulated(Utc(2026, 12, 20, 13, 28, 0), minutes(2) + seconds(1));
-    // 10 s later than the count would have it: a receiver that lost its power.
-    for (auto sent : after) bytes.push_back({sent.at + seconds(10), sent.byte});
-    const auto seen = Feed(bytes);
-    // Each part begins just too late for its first minute.
-    ASSERT_EQ(seen.minutes.size(), 2u);
-    EXPECT_EQ(seen.minutes[0].utc, Utc(2026, 12, 20, 13, 27));
-    EXPECT_EQ(seen.minutes[1].utc, Utc(2026, 12, 20, 13, 30));
-    EXPECT_EQ(seen.minutes[1].start, Steady(seen.minutes[1].utc) + seconds(10));
-    EXPECT_FALSE(std::any_of(seen.marks.begin(), seen.marks.end(), [](const TimeMark& m) {
-        return m.utc > Utc(2026, 12, 20, 13, 27, 58) && m.utc < Utc(2026, 12, 20, 13, 30);
-    })) << "no count across the pause";
+// Clean marks whose bits tell no time (each one random): some time may lead
+// by chance, none agrees with nearly every bit, so none is handed on.
+TEST(Decoder, BitsThatTellNoTimeGiveNone) {
+    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 3);
+    std::mt19937 random(7);
+    std::vector<std::bitset<59>> minutes_sent;
+    const Code code = [&](sys_seconds minute) {
+        const auto index = static_cast<std::size_t>((minute - floor<minutes>(start)) / minutes(1));
+        while (minutes_sent.size() <= index) {
+            std::bitset<59> bits;
+            for (std::size_t b = 0; b < 59; ++b) bits[b] = random() & 1;
+            minutes_sent.push_back(bits);
+        }
+        return minutes_sent[index];
+    };
+    EXPECT_TRUE(Decode(Line(start, hours(3), {}, 1, code), Steady(start + hours(3))).empty());
+}
+
+// The leap second of 2016-12-31: the minute 23:59 UTC has 61 seconds, with
+// a 0 in second 59 and no mark in second 60; bit 19 announces it through the
+// hour before.
+TEST(Decoder, ALeapSecondLengthensTheMinuteAndTheAnnouncementEnds) {
+    const sys_seconds leap_minute = Utc(2016, 12, 31, 23, 59);
+    const sys_seconds start = leap_minute - minutes(5) + seconds(10);
+    std::vector<Pulse> line;
+    for (sys_seconds second = start; second < leap_minute + minutes(3); second += seconds(1)) {
+        const sys_seconds minute = floor<minutes>(second);
+        const auto s = static_cast<std::size_t>((second - minute).count());
+        // After the leap second everything comes a second later.
+        const auto at =
+            Steady(second) + (second > leap_minute + seconds(59) ? seconds(1) : seconds(0));
+        auto bits = pc::Dcf77Code(minute);
+        bits[19] = minute >= Utc(2016, 12, 31, 23, 0) && minute <= leap_minute;
+        if (s < 59) line.push_back({at, milliseconds(bits[s] ? 200 : 100)});
+        if (minute == leap_minute && s == 59) line.push_back({at, milliseconds(100)});
+    }
+    const auto marks = Decode(line, Steady(leap_minute + minutes(3) + seconds(1)));
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.back().utc, leap_minute + minutes(2) + seconds(58));
+    EXPECT_EQ(marks.front().utc, leap_minute - minutes(3)) << "with the first whole minute";
+    for (const auto& mark : marks) {
+        const auto shift = mark.utc > leap_minute + seconds(59) ? seconds(1) : seconds(0);
+        EXPECT_LT(abs(mark.start - Steady(mark.utc) - shift), milliseconds(1))
+            << mark.utc.time_since_epoch().count();
+        EXPECT_EQ(mark.minute.leap_second_announced, mark.utc <= leap_minute + seconds(59))
+            << mark.utc.time_since_epoch().count();
+    }
+    // 23:59:59, then 00:00:00 two seconds after it: 23:59:60 has no time of its own.
+    const auto last_before = std::find_if(marks.begin(), marks.end(), [&](const TimeMark& m) {
+        return m.utc == leap_minute + seconds(59);
+    });
+    ASSERT_NE(last_before, marks.end());
+    ASSERT_NE(last_before + 1, marks.end());
+    EXPECT_EQ((last_before + 1)->utc, Utc(2017, 1, 1, 0, 0));
+    EXPECT_LT(abs((last_before + 1)->start - last_before->start - seconds(2)), milliseconds(1));
+}
+
+// CET to CEST on 2027-03-28 at 01:00 UTC: the time of day the telegrams
+// tell jumps by an hour; the count goes on, and the zone follows.
+TEST(Decoder, AChangeOfZoneKeepsTheCount) {
+    const sys_seconds change = Utc(2027, 3, 28, 1, 0);
+    const sys_seconds start = change - minutes(8) + seconds(5);
+    const auto marks = Decode(Line(start, minutes(16), {}), Steady(start + minutes(16)));
+    ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, "zone change"));
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.back().utc, start + minutes(16) - seconds(2));
+    EXPECT_FALSE(marks.front().minute.summer_time);
+    EXPECT_TRUE(marks.back().minute.summer_time) << "CEST again sure after the change";
+}
+
+// A receiver that lost its power for a moment comes back 400 ms later in the
+// second: its old count is not trusted, its time is found again.
+TEST(Decoder, SecondsThatMoveAreFoundAgainWithoutAWrongTime) {
+    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 5);
+    auto line = Line(start, minutes(4), {});
+    for (auto pulse : Line(start + minutes(4) + seconds(10), minutes(8), {}, 2)) {
+        pulse.start += milliseconds(400);
+        line.push_back(pulse);
+    }
+    Decoder decoder;
+    const auto marks = Decode(line, Steady(start + minutes(12) + seconds(10)), false, &decoder);
+    // Counted on the old seconds until they are given up, then on the new ones.
+    for (const auto& mark : marks) {
+        const auto off = mark.start - Steady(mark.utc);
+        ASSERT_TRUE(abs(off) < milliseconds(60) || abs(off - milliseconds(400)) < milliseconds(60))
+            << mark.utc.time_since_epoch().count();
+    }
+    ASSERT_FALSE(marks.empty());
+    EXPECT_LT(abs(marks.back().start - Steady(marks.back().utc) - milliseconds(400)),
+              milliseconds(60));
+    EXPECT_GE(marks.back().utc, start + minutes(12)) << "the moved seconds give the time again";
+    EXPECT_TRUE(decoder.reception().time_known);
+}
+
+// /C: only two whole minutes read bit by bit, in a row and agreeing.
+TEST(Decoder, WithTheCheckTwoWholeMinutesAgree) {
+    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 3);
+    const auto marks = Decode(Line(start, minutes(5), {}), Steady(start + minutes(5)), true);
+    ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, "checked"));
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front().utc, Utc(2026, 12, 20, 13, 28));
+}
+
+TEST(Decoder, ReceptionTellsTheSecondMarksAndBits) {
+    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 30);
+    Decoder decoder;
+    EXPECT_FALSE(decoder.reception().second_found);
+    // Lose the marks of seconds 10 and 11 of 13:27.
+    auto line = Line(start, minutes(2) + seconds(12), {});
+    std::erase_if(line, [&](const Pulse& p) {
+        return p.start >= Steady(Utc(2026, 12, 20, 13, 27, 10)) &&
+               p.start < Steady(Utc(2026, 12, 20, 13, 27, 12));
+    });
+    Decode(line, Steady(Utc(2026, 12, 20, 13, 27, 41)) + milliseconds(500), false, &decoder);
+    const auto reception = decoder.reception();
+    EXPECT_TRUE(reception.second_found);
+    EXPECT_EQ(reception.second, 41);
+    EXPECT_EQ(reception.bits, 39) << "40 seconds closed, two lost, one not yet closed";
+    EXPECT_EQ(reception.marks, 57) << "of the last 60 seconds but 59: two lost";
+    EXPECT_FALSE(reception.time_known);
 }
 
 }  // namespace

@@ -71,6 +71,11 @@ bool Keyboard::KeyWaiting() {
     return !keys_.empty() && keys_.front().at <= now_;
 }
 
+std::size_t Keyboard::KeysTyped() {
+    return static_cast<std::size_t>(std::count_if(
+        keys_.begin(), keys_.end(), [this](const Scripted& k) { return k.at <= now_; }));
+}
+
 void Keyboard::Delay(int milliseconds) {
     if (milliseconds > 0) now_ += milliseconds;
 }

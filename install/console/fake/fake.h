@@ -39,16 +39,20 @@ std::string ScreenText(const Grid& grid);
 class Display final : public console::Display {
   public:
     void Present(const Grid& grid, const CursorView& cursor) override;
-    void Bell() override { ++bells; }
+    void Bell() override {
+        ++bells;
+        at_bells.push_back(last);
+    }
     // Nothing to hand over; recorded so that a test sees the program's run.
     void Suspend() override;
     void Resume() override;
 
     int presentations = 0;
     int bells = 0;
-    int suspensions = 0;     // Suspend calls so far
-    bool suspended = false;  // between Suspend and Resume
-    Grid last{};             // the grid as last presented
+    std::vector<Grid> at_bells;  // what was presented when each bell rang
+    int suspensions = 0;         // Suspend calls so far
+    bool suspended = false;      // between Suspend and Resume
+    Grid last{};                 // the grid as last presented
     CursorView cursor{};
     // With keep_history, every presented grid in order (for steps such as a
     // scrolling status row, where each wait presents one state).
@@ -67,6 +71,7 @@ class Keyboard final : public console::Keyboard {
     void Delay(int milliseconds) override;
     // On the virtual clock: up to the next scripted key if it comes in time.
     bool WaitForKey(int milliseconds) override;
+    std::size_t KeysTyped() override;
 
     long Elapsed() const { return now_; }  // total waiting, in ms
     std::size_t Left() const { return keys_.size(); }

@@ -55,6 +55,18 @@ bool Input::WaitForKey(int milliseconds) {
     return KeyWaiting();
 }
 
+// Everything the terminal has sent so far is read and decoded.
+std::size_t Input::KeysTyped() {
+    for (int round = 0; round < 64; ++round) {
+        pollfd more{fd_, POLLIN, 0};
+        if (poll(&more, 1, 0) <= 0) break;
+        Pump(0);
+    }
+    Fill();
+    if (held_) return 0;
+    return (waiting_ ? 1 : 0) + decoder_.Count();
+}
+
 void Input::Fill() {
     if (!waiting_) waiting_ = decoder_.Take();
 }

@@ -23,6 +23,7 @@ class Input final : public Keyboard {
     bool KeyWaiting() override;
     void Delay(int milliseconds) override;
     bool WaitForKey(int milliseconds) override;
+    std::size_t KeysTyped() override;
 
     // While held, keys are kept in order but none is waiting (the terminal
     // is too small to show what they would answer).

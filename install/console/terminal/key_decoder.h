@@ -36,6 +36,8 @@ class KeyDecoder {
     void Settle();
 
     std::optional<std::uint16_t> Take();
+    // Keys complete and not yet taken.
+    std::size_t Count() const { return keys_.size(); }
 
   private:
     // One key (or nothing) from the front of the buffer: the bytes it

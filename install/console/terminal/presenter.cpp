@@ -3,6 +3,10 @@
 #include <curses.h>
 #include <term.h>
 
+#include <optional>
+#include <string>
+#include <thread>
+
 #include "console/cp437.h"
 #include "console/terminal/glyph_fallback.h"
 #include "console/terminal/row_shift.h"
@@ -10,6 +14,12 @@
 namespace console::terminal {
 
 namespace {
+
+// A string capability of the terminal, null when it has none.
+const char* Capability(const char* name) {
+    const char* value = tigetstr(name);
+    return value && value != reinterpret_cast<char*>(-1) ? value : nullptr;
+}
 
 struct CursesLook {
     attr_t attrs = A_NORMAL;
@@ -77,16 +87,99 @@ void Presenter::Draw(const Grid& grid, const CursorView& cursor) {
 }
 
 void Presenter::Bell() {
+    constexpr auto kGap = std::chrono::milliseconds(150);
+    const auto next = last_bell_ + kGap;
+    if (std::chrono::steady_clock::now() < next) std::this_thread::sleep_until(next);
     beep();
+    last_bell_ = std::chrono::steady_clock::now();
 }
 
 // endwin gives back the normal screen and modes; the next update takes the
 // program's modes again (curses does so by itself).
-void Presenter::Suspend() {
+void Presenter::Leave() {
     endwin();
     // endwin knows nothing of the cursor style we may have set.
-    if (const char* reset = tigetstr("Se"); reset && reset != reinterpret_cast<char*>(-1))
-        std::fputs(reset, out_);
+    if (const char* reset = Capability("Se")) std::fputs(reset, out_);
+    std::fflush(out_);
+}
+
+void Presenter::Suspend() {
+    Leave();
+    CleanNormalScreen();
+}
+
+// Scrolled away, not erased: a terminal keeps what scrolls off in its
+// history, where the user can still find it.
+void Presenter::CleanNormalScreen() {
+    const char* cup = Capability("cup");
+    if (!cup) return;
+    const int rows = LINES > 0 ? LINES : kRows;
+    std::fputs(tiparm(cup, rows - 1, 0), out_);
+    for (int row = 0; row < rows; ++row) std::fputc('\n', out_);
+    std::fputs(tiparm(cup, 0, 0), out_);
+    std::fflush(out_);
+}
+
+namespace {
+
+FILE* vid_out = nullptr;
+int PutToVidOut(int ch) {
+    return std::fputc(ch, vid_out);
+}
+
+}  // namespace
+
+// The terminal's default colours and no video attributes (curses' pair 0
+// may be a colour pair of its own).
+void Presenter::TerminalsOwnLook() {
+    for (const char* name : {"sgr0", "op"})
+        if (const char* reset = Capability(name)) std::fputs(reset, out_);
+}
+
+void Presenter::WriteOnNormalScreen(const Grid& grid, std::uint8_t normattr) {
+    const Look plain = LookOf(normattr, colours_);
+    auto blank = [&](const Cell& c) {
+        return (c.ch == ' ' || c.ch == 0 || c.ch == 0xFF) && LookOf(c.attr, colours_) == plain;
+    };
+    auto row_end = [&](int row) {
+        int right = kColumns;
+        while (right > 0 && blank(grid[row][right - 1])) --right;
+        return right;
+    };
+    int rows = kRows;
+    while (rows > 0 && row_end(rows - 1) == 0) --rows;
+    if (rows == 0) return;
+    CleanNormalScreen();
+    vid_out = out_;
+    for (int row = 0; row < rows; ++row) {
+        std::string text;
+        std::optional<std::uint8_t> look_of;
+        for (int column = 0; column < row_end(row); ++column) {
+            const Cell cell = grid[row][column];
+            if (!look_of || LookOf(*look_of, colours_) != LookOf(cell.attr, colours_)) {
+                std::fwrite(text.data(), 1, text.size(), out_);
+                text.clear();
+                // The start-up look is the terminal's own, as around the program.
+                if (LookOf(cell.attr, colours_) == plain) {
+                    TerminalsOwnLook();
+                } else {
+                    // From curses' own idea of the plain look, which the
+                    // terminal's own look above leaves it without.
+                    const auto [attrs, pair] = CursesLookOf(cell.attr, colours_);
+                    vid_puts(A_NORMAL, 0, nullptr, PutToVidOut);
+                    vid_puts(attrs, pair, nullptr, PutToVidOut);
+                }
+                look_of = cell.attr;
+            }
+            if (utf8_)
+                cp437::AppendUtf8(text, cp437::Glyph(cell.ch));
+            else
+                text += FallbackOf(cell.ch).line_drawing ? '?' : FallbackOf(cell.ch).ch;
+        }
+        std::fwrite(text.data(), 1, text.size(), out_);
+        TerminalsOwnLook();
+        std::fputs("\r\n", out_);
+    }
     std::fflush(out_);
 }
 

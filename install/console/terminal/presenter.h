@@ -2,6 +2,7 @@
 // The console's Display on the terminal: sends only what changed since the
 // last presentation, through curses.
 
+#include <chrono>
 #include <cstdio>
 
 #include "console/console.h"
@@ -15,9 +16,22 @@ class Presenter final : public Display {
     Presenter(FILE* out, bool utf8, Colours colours);
 
     void Present(const Grid& grid, const CursorView& cursor) override;
+    // Bells in a row each get a moment of their own: a terminal merges
+    // bells that come together into one.
     void Bell() override;
+    // For a program's run: the normal screen, cleared for the program.
     void Suspend() override;
     void Resume() override;
+
+    // The normal screen and modes back, as they were before the program.
+    void Leave();
+    // After Leave: the normal screen cleared, what it showed moved up into
+    // the terminal's history, the cursor at the top left.
+    void CleanNormalScreen();
+    // After Leave: the grid's rows on a clean normal screen in their
+    // colours, blank rows and row ends in the start-up look left out, so
+    // that a program's last screen stays readable.
+    void WriteOnNormalScreen(const Grid& grid, std::uint8_t normattr);
 
     // The terminal has its new size, and curses knows it. Below 80 x 25 a
     // one-line notice stands in for the grid, which is kept and drawn again
@@ -34,6 +48,7 @@ class Presenter final : public Display {
     bool ErasableBlank(Cell cell) const;
     void Put(int row, int column, Cell cell);
     void Shape(CursorShape shape);
+    void TerminalsOwnLook();
 
     FILE* out_;
     bool utf8_;
@@ -50,6 +65,7 @@ class Presenter final : public Display {
     bool first_picture_ = true;  // curses has drawn nothing yet
     CursorShape shape_ = CursorShape::Normal;
     bool shape_known_ = false;
+    std::chrono::steady_clock::time_point last_bell_{};
 };
 
 }  // namespace console::terminal

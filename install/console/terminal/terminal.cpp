@@ -93,7 +93,6 @@ class SessionImpl final : public Session {
         : screen_(screen),
           in_(in),
           out_(out),
-          utf8_(utf8),
           signals_(signals),
           presenter_(out, utf8, colours),
           input_(
@@ -126,7 +125,7 @@ class SessionImpl final : public Session {
     void Restore() {
         if (restored_) return;
         restored_ = true;
-        presenter_.Suspend();
+        presenter_.Leave();
         if (signals_) DisarmTerminalRestore();
     }
 
@@ -136,37 +135,12 @@ class SessionImpl final : public Session {
 
     // The last screen, written again to the normal screen after the
     // terminal is back, so that an error stays readable.
-    void WriteLastScreen(const Grid& last) {
-        int bottom = kRows;
-        auto blank = [](const Cell& c) { return c.ch == ' ' || c.ch == 0 || c.ch == 0xFF; };
-        auto blank_row = [&](int row) {
-            for (const Cell& c : last[row - 1])
-                if (!blank(c)) return false;
-            return true;
-        };
-        while (bottom > 0 && blank_row(bottom)) --bottom;
-        std::string text;
-        for (int row = 1; row <= bottom; ++row) {
-            int right = kColumns;
-            while (right > 0 && blank(last[row - 1][right - 1])) --right;
-            for (int column = 1; column <= right; ++column) {
-                const std::uint8_t ch = last[row - 1][column - 1].ch;
-                if (utf8_)
-                    cp437::AppendUtf8(text, cp437::Glyph(ch));
-                else
-                    text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?';
-            }
-            text += '\n';
-        }
-        std::fwrite(text.data(), 1, text.size(), out_);
-        std::fflush(out_);
-    }
+    void WriteLastScreen(const Grid& last) { presenter_.WriteOnNormalScreen(last, 0x07); }
 
   private:
     SCREEN* screen_;
     FILE* in_;
     FILE* out_;
-    bool utf8_;
     bool signals_;
     bool restored_ = false;
     Presenter presenter_;

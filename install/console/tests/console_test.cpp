@@ -449,6 +449,68 @@ TEST(ConsolePresent, OnlyAChangedScreenOrCursorIsPresented) {
     EXPECT_EQ(pc.display.cursor.shape, CursorShape::Hidden);
 }
 
+// Work that reads no keys (a copy) has its screen on the terminal first.
+// Keys typed meanwhile stay, in order, for the elements after it, and each
+// new screen such a key answers is shown for a glance before it is taken,
+// so that none goes by unseen.
+TEST(ConsoleKeys, KeysTypedDuringWorkWaitAndEachScreenTheyAnswerIsSeen) {
+    Machine pc;
+    pc.console.CPuts("Bitte warten");
+    pc.console.PresentBeforeWork();
+    EXPECT_EQ(pc.display.presentations, 1);
+    EXPECT_EQ(pc.display.last[0][0].ch, 'B');
+    pc.keyboard.Push({'a', 'b'});  // typed while the work went on
+    pc.keyboard.Push('c', 5000);   // typed later, at a screen that waits
+    pc.console.GotoXY(1, 1);
+    pc.console.CPuts("Meldung     ");  // the next element
+    EXPECT_EQ(pc.console.GetKey(), 'a');
+    EXPECT_EQ(pc.keyboard.Elapsed(), console::Console::kGlanceMs);
+    EXPECT_EQ(pc.display.last[0][0].ch, 'M');
+    // The same screen asks again: no second glance for it.
+    EXPECT_TRUE(pc.console.KeyWaiting());
+    EXPECT_EQ(pc.keyboard.Elapsed(), console::Console::kGlanceMs);
+    pc.console.GotoXY(1, 1);
+    pc.console.CPuts("Frage");
+    EXPECT_TRUE(pc.console.WaitForKey(100));
+    EXPECT_EQ(pc.keyboard.Elapsed(), 2 * console::Console::kGlanceMs);
+    EXPECT_EQ(pc.console.GetKey(), 'b');
+    // A key typed at a screen that waits for it is answered at once.
+    pc.console.GotoXY(1, 1);
+    pc.console.CPuts("Weiter");
+    EXPECT_EQ(pc.console.GetKey(), 'c');
+    EXPECT_EQ(pc.keyboard.Elapsed(), 5000);
+}
+
+TEST(ConsoleKeys, WithoutWorkBeforeItAWaitingKeyIsTakenAtOnce) {
+    Machine pc;
+    pc.keyboard.Push({'a', 'b'});
+    pc.console.CPuts("x");
+    EXPECT_EQ(pc.console.GetKey(), 'a');
+    pc.console.CPuts("y");
+    EXPECT_EQ(pc.console.GetKey(), 'b');
+    EXPECT_EQ(pc.keyboard.Elapsed(), 0);
+}
+
+// Keys typed while a program had the terminal were not typed at our screen.
+TEST(ConsoleKeys, KeysTypedDuringAProgramGetTheGlanceToo) {
+    Machine pc;
+    { const console::LendTerminal lend; }
+    pc.keyboard.Push('a');
+    pc.console.CPuts("x");
+    EXPECT_EQ(pc.console.GetKey(), 'a');
+    EXPECT_EQ(pc.keyboard.Elapsed(), console::Console::kGlanceMs);
+}
+
+// Each bell rings after what was written before it is on the terminal.
+TEST(ConsolePresent, ABellFollowsTheTextBeforeIt) {
+    Machine pc;
+    pc.console.CPuts("F\aE\a");
+    ASSERT_EQ(pc.display.at_bells.size(), 2u);
+    EXPECT_EQ(pc.display.at_bells[0][0][0].ch, 'F');
+    EXPECT_EQ(pc.display.at_bells[0][0][1].ch, ' ');
+    EXPECT_EQ(pc.display.at_bells[1][0][1].ch, 'E');
+}
+
 TEST(ConsoleProgram, AStartedProgramHasTheTerminalUntilItEnds) {
     Machine pc;
     pc.console.CPuts("x");

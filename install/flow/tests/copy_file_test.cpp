@@ -97,7 +97,7 @@ class CopyFileTest : public textui::check::caller_test {
         copy_io watched{
             [&](console::dos::Handle h, void* buffer, std::uint16_t count) {
                 reads.push_back(count);
-                during = pc.console.Screen();
+                during = pc.display.last;  // what the terminal shows
                 return real.read(h, buffer, count);
             },
             [&](console::dos::Handle h, const void* buffer, std::uint16_t count) {
@@ -110,7 +110,7 @@ class CopyFileTest : public textui::check::caller_test {
             watched.move = [&](console::dos::Handle from, console::dos::Handle to,
                                std::uint16_t count) {
                 moves.push_back(count);
-                during = pc.console.Screen();
+                during = pc.display.last;  // what the terminal shows
                 return real.move(from, to, count);
             };
         }

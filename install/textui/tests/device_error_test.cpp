@@ -59,8 +59,10 @@ TEST(DeviceErrorBox, WriteProtectedOnDriveAThenRetry) {
         padded(u8" Beseitigen Sie den Fehler und drücken Sie eine beliebige Taste"_cp437, 80));
     check::expect_same_outside(initial, shown, box, status_row);
 
-    // Retry: the screen under the box is back, the status row blank.
+    // Retry: the screen under the box is back, the status row blank, and
+    // on the terminal before DOS repeats the operation (a copy's box).
     const Grid& after = pc.console.Screen();
+    EXPECT_TRUE(pc.display.last == after);
     check::expect_same_outside(initial, after, {}, status_row);
     EXPECT_EQ(cells(after, status_row, 1, 80), std::string(80, ' '));
     for (int column = 1; column <= 80; ++column)

@@ -33,7 +33,7 @@ std::string question_text(std::mt19937& random) {
     std::string text;
     for (int i = 0; i < rows; ++i) {
         if (i > 0) text += "\n\r";
-        text += " " + std::string(std::uniform_int_distribution<std::size_t>(0, 60)(random), 'q');
+        text.append(" ").append(std::uniform_int_distribution<std::size_t>(0, 60)(random), 'q');
     }
     return text;
 }

@@ -32,6 +32,13 @@ class ReportingProcess final : public console::Process {
         report += row1_colour ? " row1-white-on-blue" : " row1-other-colour";
         report += rest_plain ? " rest-cleared" : " rest-not-cleared";
         report += " bells=" + std::to_string(display_.bells);
+        // Row 1 as the terminal showed it when each bell rang.
+        report += " shown-at-bells=";
+        for (const console::Grid& shown : display_.at_bells) {
+            std::string row = check::cells(shown, 1, 1, 9);
+            row.erase(row.find_last_not_of(' ') + 1);
+            report.append(row).append("|");
+        }
         report += display_.cursor.shape == console::CursorShape::Normal ? " cursor=normal"
                                                                         : " cursor=other";
         report += " stdout=[" + out_ + "]\n";
@@ -60,7 +67,8 @@ void fail_with_boxes_open(std::string_view message) {
 TEST(FatalErrorDeathTest, ShowsTheBannerRingsNineTimesPrintsTheMessageAndExits3) {
     EXPECT_EXIT(fail_with_boxes_open("... falscher Parameter"), ::testing::ExitedWithCode(3),
                 "^row1=\\[FEHLER\\.\\.\\. {71}\\] row1-white-on-blue rest-cleared bells=9 "
-                "cursor=normal stdout=\\[\\.\\.\\. falscher Parameter\n\\]\n$");
+                "shown-at-bells=F\\|FE\\|FEH\\|FEHL\\|FEHLE\\|FEHLER\\|FEHLER\\.\\|FEHLER\\.\\.\\|"
+                "FEHLER\\.\\.\\.\\| cursor=normal stdout=\\[\\.\\.\\. falscher Parameter\n\\]\n$");
 }
 
 // Standard output on the screen, as on the PC: the message stands in row 2,

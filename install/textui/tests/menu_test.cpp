@@ -80,7 +80,7 @@ void expect_items(const Grid& screen, const box_rect& r, const std::vector<std::
 }
 
 void expect_status(const Grid& screen, std::string_view text) {
-    std::string row = " " + std::string(text);
+    std::string row = std::string(" ").append(text);
     row.resize(80, ' ');
     EXPECT_EQ(cells(screen, status_row, 1, 80), row);
     for (int column = 1; column <= 80; ++column)
@@ -308,7 +308,7 @@ TEST(MenuScreen, RandomKeysRestoreEverythingButTheStatusRow) {
         const int count = 1 + static_cast<int>(random() % 40);
         std::vector<std::string> items;
         for (int k = 1; k <= count; ++k)
-            items.push_back(std::to_string(k) + std::string(random() % 12, '.'));
+            items.push_back(std::to_string(k).append(random() % 12, '.'));
         const std::string list = joined(items);
         const int row = static_cast<int>(random() % 23);
         const int column = static_cast<int>(random() % 60);

@@ -49,9 +49,9 @@ TEST_F(ScreenTest, StatusTextsUpToTheRowWidthAndJustBeyond) {
     const std::string text = sample(80);
     const Case cases[] = {
         {0, std::string(80, ' '), 0},
-        {77, " " + text.substr(0, 77) + "  ", 0},
-        {78, " " + text.substr(0, 78) + " ", 0},
-        {80, " " + text.substr(2, 78) + " ", 800},
+        {77, std::string(" ").append(text.substr(0, 77)).append("  "), 0},
+        {78, std::string(" ").append(text.substr(0, 78)).append(" "), 0},
+        {80, std::string(" ").append(text.substr(2, 78)).append(" "), 800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -81,7 +81,7 @@ TEST_F(ScreenTest, AWaitingKeyStopsTheScrollingAndStaysForTheNextReader) {
     show_status(text);
     // Checked at 0, 400 and 800 ms without a key; at 1200 the key waits.
     EXPECT_EQ(pc.keyboard.Elapsed(), 1200);
-    expect_status_row(" " + text.substr(3, 78) + " ");
+    expect_status_row(std::string(" ").append(text.substr(3, 78)).append(" "));
     ASSERT_TRUE(pc.console.KeyWaiting());
     EXPECT_EQ(pc.console.GetKey(), 'q');
     EXPECT_EQ(pc.console.GetTextInfo(), caller);
@@ -106,7 +106,7 @@ TEST_F(ScreenTest, AKeyWaitingBeforehandMeansNoScrollingAtAll) {
     pc.keyboard.Push('q');
     show_status(text);
     EXPECT_EQ(pc.keyboard.Elapsed(), 0);
-    expect_status_row(" " + text.substr(0, 78) + " ");
+    expect_status_row(std::string(" ").append(text.substr(0, 78)).append(" "));
     EXPECT_EQ(pc.keyboard.Left(), 1u);
 }
 

@@ -43,15 +43,15 @@ TEST(NoisySignal, DisturbancesAsAskedAndRepeatableBySeed) {
     }
 }
 
-TEST(Timeline, FastUntilAWholeMinuteThenAtTheHostsPace) {
+TEST(Timeline, FastForTwoWholeMinutesThenAtTheHostsPace) {
     const SimulatedTime start = kMinute + seconds(48);  // 13:26:48
     const HostTime host(seconds(1000));
     const Timeline fast(start, host, 8);
-    // 12 s to 13:27:00, the minute up to 13:28:00: 72 s at 8 times, 9 s.
+    // 12 s to 13:27:00, two minutes up to 13:29:00: 132 s at 8 times, 16.5 s.
     EXPECT_EQ(fast.HostAt(start + seconds(8)), host + seconds(1));
-    EXPECT_EQ(fast.HostAt(kMinute + minutes(2)), host + seconds(9));
-    EXPECT_EQ(fast.HostAt(kMinute + minutes(2) + seconds(5)), host + seconds(14));
-    EXPECT_EQ(fast.Offset(), kMinute + minutes(2) - (host + seconds(9)));
+    EXPECT_EQ(fast.HostAt(kMinute + minutes(3)), host + milliseconds(16500));
+    EXPECT_EQ(fast.HostAt(kMinute + minutes(3) + seconds(5)), host + milliseconds(21500));
+    EXPECT_EQ(fast.Offset(), kMinute + minutes(3) - (host + milliseconds(16500)));
     const Timeline plain(start, host, 1);
     EXPECT_EQ(plain.HostAt(start + seconds(100)), host + seconds(100));
     EXPECT_EQ(plain.Offset(), start - host);

@@ -114,6 +114,20 @@ TEST(LayoutDocumentTest, HandWrittenDocumentIsRead) {
     EXPECT_EQ(d, want);
 }
 
+std::string Repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// In quotation marks; appended, which g++ 12 at -O3 does not mistake for an
+// overlapping copy as it does "\"" + text.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    out.append(text).append("\"");
+    return out;
+}
+
 TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
     using Kind = ParseError::Kind;
     const std::string head = "tikora-layout 1\nstopwatch-count 2\n";
@@ -123,28 +137,47 @@ TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
     const std::string clock = "analogue x=0 y=0 width=10 height=10 minimised=no title=\"O\" ";
     std::string many = head;
     for (int i = 0; i <= kMaxClocks; ++i) many += relax + "\n";
+    // A document whose one clock has this title field, as it stands in the file.
+    const auto titled = [&](const std::string& field) {
+        return head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=" + field + "\n";
+    };
     struct Case {
         std::string text;
         Kind kind;
         std::string reason;  // a part of it
     };
     const Case cases[] = {
-        {"", Kind::NotALayout, "keine Tikora-Anordnung"},
-        {"# only a comment\n", Kind::NotALayout, "keine Tikora-Anordnung"},
-        {std::string("tikora-layout 1\0\x89PNG", 19), Kind::NotALayout, "keine"},
-        {"[Desktop Entry]\nName=Tikora\n", Kind::NotALayout, "keine"},
-        {"tikora-layout one\n", Kind::NotALayout, "keine"},
-        {"tikora-layout 0\n", Kind::NotALayout, "keine"},
-        {"tikora-layout 1 2\n", Kind::NotALayout, "keine"},
-        {"tikora-layout 2\nwhatever the later format holds\n", Kind::NewerVersion,
-         "neueren Tikora-Version (Format 2); gelesen wird Format 1"},
+        {"", Kind::NotALayout, "keine Tikora-Anordnung: Sie ist leer"},
+        {"# only a comment\n", Kind::NotALayout, "keine Tikora-Anordnung: Sie ist leer"},
+        // The header's faults name its line.
+        {std::string("tikora-layout 1\0\x89PNG", 19), Kind::NotALayout,
+         "keine Tikora-Anordnung: Zeile 1 enthält ein Nullbyte"},
+        {std::string("tikora-layout 1\n\nstop\0", 22), Kind::NotALayout,
+         "Zeile 3 enthält ein Nullbyte"},
+        {"[Desktop Entry]\nName=Tikora\n", Kind::NotALayout,
+         "keine Tikora-Anordnung: Zeile 1 beginnt nicht mit „tikora-layout“"},
+        {"# made by hand\n\nlayout 1\n", Kind::NotALayout, "Zeile 3 beginnt nicht"},
+        {"tikora-layout one\n", Kind::NotALayout, "Zeile 1: „one“ ist keine Formatversion"},
+        {"tikora-layout\n", Kind::NotALayout, "Zeile 1: „“ ist keine Formatversion"},
+        {"tikora-layout 0\n", Kind::NotALayout, "„0“ ist keine Formatversion"},
+        {"tikora-layout 01\n", Kind::NotALayout,
+         "Zeile 1: „01“ ist keine Formatversion; die Zeile lautet „tikora-layout 1“"},
+        {"tikora-layout +1\n", Kind::NotALayout, "„+1“ ist keine"},
+        {"tikora-layout 1.0\n", Kind::NotALayout, "„1.0“ ist keine"},
+        {"tikora-layout -1\n", Kind::NotALayout, "„-1“ ist keine"},
+        {"tikora-layout 1 2\n", Kind::NotALayout, "„1 2“ ist keine"},
+        {"\n# later\ntikora-layout 2\nwhatever the later format holds\n", Kind::NewerVersion,
+         "Zeile 3: Sie stammt von einer neueren Tikora-Version (Format 2); gelesen wird Format 1"},
+        {"tikora-layout 123456789012345678901234567890\n", Kind::NewerVersion,
+         "(Format 12345678901234567890…)"},
         {"tikora-layout 1\n" + relax + "\n", Kind::BadContent, "„stopwatch-count“ fehlt"},
         {"tikora-layout 1\nstopwatch-count 0\n", Kind::BadContent, "Zeile 2: „stopwatch-count“"},
         {"tikora-layout 1\nstopwatch-count 32768\n", Kind::BadContent, "zwischen 1 und 32767"},
         {head + "stopwatch-count 3\n", Kind::BadContent,
          "Zeile 3: „stopwatch-count“ steht doppelt"},
+        // The counter's line is to blame when the stopwatches outnumber it.
         {head + watch + "preset=00:00:01\n" + watch + "preset=00:00:02\n", Kind::BadContent,
-         "größer sein als die Zahl der Stoppuhren (2)"},
+         "Zeile 2: „stopwatch-count 2“ muss größer sein als die Zahl der Stoppuhren (2)"},
         {head + "satellite x=0\n", Kind::BadContent, "Zeile 3: unbekannte Zeile „satellite“"},
         {head + relax + " title=\"R\"\n", Kind::BadContent, "„title“ gehört nicht zu"},
         {head + relax + " colour=red\n", Kind::BadContent, "„colour“ gehört nicht zu"},
@@ -174,19 +207,31 @@ TEST(LayoutDocumentTest, BadDocumentsAreRefusedWithTheirReason) {
         {head + "stopwatch x=0 y=0 width=10 height=10 minimised=no direction=up title=S "
                 "preset=00:00:00\n",
          Kind::BadContent, "direction=up: erlaubt ist „forward“ oder „backward“"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"open\n",
-         Kind::BadContent, "endet ohne Anführungszeichen"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"a\"b\n",
-         Kind::BadContent, "fehlt ein Leerzeichen"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"" +
-             std::string(kMaxTitleBytes + 1, 'x') + "\"\n",
-         Kind::BadContent, "länger als 100 Zeichen"},
-        {head + clock.substr(0, clock.find("title")) + "hour-offset=1 title=\"a\tb\"\n",
+        {titled("\"open"), Kind::BadContent, "endet ohne Anführungszeichen"},
+        {titled("\"a\"b"), Kind::BadContent, "fehlt ein Leerzeichen"},
+        {titled(Quoted(std::string(kMaxTitleBytes + 1, 'x'))), Kind::BadContent,
+         "Zeile 3: der Titel ist 101 Bytes lang; erlaubt sind 100 Bytes"},
+        // The limit counts bytes: 51 times "ü" is 102 of them.
+        {titled(Quoted(Repeated("ü", 51))), Kind::BadContent,
+         "der Titel ist 102 Bytes lang; erlaubt sind 100 Bytes"},
+        // Titles are UTF-8: no stray byte, overlong form, surrogate, value
+        // past U+10FFFF or cut-off character, and no C1 control either.
+        {titled("\"New\xFF York\""), Kind::BadContent,
+         "Zeile 3: der Titel ist kein gültiger UTF-8-Text (Byte 4 des Titels)"},
+        {titled("\"a\xC0\xAF\""), Kind::BadContent, "kein gültiger UTF-8-Text (Byte 2 "},
+        {titled("\"\xED\xA0\x80\""), Kind::BadContent, "kein gültiger UTF-8-Text (Byte 1 "},
+        {titled("\"\xF4\x90\x80\x80\""), Kind::BadContent, "kein gültiger UTF-8-Text"},
+        {titled("\"ab\xC3\""), Kind::BadContent, "kein gültiger UTF-8-Text (Byte 3 "},
+        {titled("\"\xE2\x82\""), Kind::BadContent, "kein gültiger UTF-8-Text (Byte 1 "},
+        {titled("\"a\xC2\x85"
+                "b\""),
          Kind::BadContent, "Steuerzeichen"},
+        {titled("\"a\tb\""), Kind::BadContent, "Steuerzeichen"},
         {many, Kind::BadContent, "Zeile 203: mehr als 200 Fenster"},
         {head + "relax x=0 y=0 width=10000 height=10000 minimised=no\n" +
              "relax x=0 y=0 width=10000 height=1 minimised=yes\n",
-         Kind::BadContent, "zusammen größer als 100000000 Bildpunkte"},
+         Kind::BadContent,
+         "Zeile 4: mit diesem Fenster sind die Fenster zusammen größer als 100000000 Bildpunkte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 200));
@@ -209,6 +254,17 @@ TEST(LayoutDocumentTest, TheLimitsThemselvesAreAccepted) {
     EXPECT_EQ(d.StopwatchCount, 32767);
     EXPECT_EQ(d.Clocks.front().X, -10000);
     EXPECT_EQ(d.Clocks.back().HourOffset, 23);
+
+    // Characters of two, three and four bytes up to the limit in bytes.
+    for (const std::string& title : {Repeated("ü", 50), Repeated("東", 33) + "a", Repeated("😀", 25),
+                                     std::string("Zürich \xC2\xA0東京 😀 \xEF\xBF\xBD")}) {
+        const LayoutDocument one = Parsed(
+            "tikora-layout 1\nstopwatch-count 1\nanalogue x=0 y=0 width=1 height=1 "
+            "minimised=no hour-offset=0 title=\"" +
+            title + "\"\n");
+        ASSERT_EQ(one.Clocks.size(), 1u) << title;
+        EXPECT_EQ(one.Clocks[0].Title, title);
+    }
 
     // All windows together hold no more pixels than one of the largest size.
     const std::string half = "relax x=0 y=0 width=10000 height=5000 minimised=no\n";

@@ -5,6 +5,7 @@
 #include <QBackingStore>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 #include <string>
@@ -37,7 +38,7 @@ class WindowListTest : public MdiTest {
   protected:
     void OpenNumbered(int count) {
         for (int n = 1; n <= count; ++n)
-            children.push_back(Open(("w" + std::to_string(n)).c_str()));
+            children.push_back(Open(std::string("w").append(std::to_string(n)).c_str()));
     }
     bool IsActive(const Window* child) const {
         return frame->HostOf()->mdi->currentSubWindow() == child->HostOf()->sub;
@@ -50,7 +51,8 @@ TEST_F(WindowListTest, TwoHundredChildrenShowTheFirstNineAndOneItemForAll) {
     OpenNumbered(200);
     std::vector<std::string> expected = {"&Ende", "-"};
     for (int n = 1; n <= 9; ++n)
-        expected.push_back("&" + std::to_string(n) + " w" + std::to_string(n));
+        expected.push_back(
+            std::string("&").append(std::to_string(n)).append(" w").append(std::to_string(n)));
     expected.push_back("Weitere Fenster...");
     EXPECT_EQ(fw::testing::MenuTexts(*frame, 0), expected);
 
@@ -174,6 +176,59 @@ TEST_F(MdiTest, MinimisedChildPaintsItsOwnSmallFormAndRestores) {
     EXPECT_EQ(c->last_kind, SIZE_RESTORED);
     EXPECT_EQ(c->last_w, w);
     EXPECT_EQ(c->last_h, h);
+}
+
+// Each minimised child's caption lies whole inside the client area, in the
+// row at its bottom (a few pixels of margin), with its icon just above it.
+void ExpectIconsInBottomRow(const std::vector<Child*>& icons, const char* when) {
+    for (Child* c : icons) {
+        const Window::Host& h = *c->HostOf();
+        ASSERT_TRUE(c->IsIconic()) << when;
+        ASSERT_TRUE(h.icon_caption) << when;
+        const QRect visible = h.sub->mdiArea()->viewport()->rect();
+        const QRect caption = h.icon_caption->geometry();
+        EXPECT_TRUE(visible.contains(caption)) << when << ": caption " << caption.y() << "+"
+                                               << caption.height() << " in " << visible.height();
+        EXPECT_LE(visible.bottom() - caption.bottom(), 8) << when;
+        EXPECT_EQ(h.sub->height(), 32) << when;
+        EXPECT_LE(caption.top() - h.sub->geometry().bottom(), 4) << when;
+        EXPECT_GE(caption.top(), h.sub->geometry().bottom()) << when;
+    }
+}
+
+TEST_F(MdiTest, MinimisedChildrenKeepToTheBottomRowWhenTheClientAreaChangesSize) {
+    Child* a = Open("a");
+    Child* b = Open("b");
+    a->Show(SW_MINIMIZE);
+    b->Show(SW_MINIMIZE);
+    fw::testing::ProcessEvents();
+    ASSERT_NO_FATAL_FAILURE(ExpectIconsInBottomRow({a, b}, "minimised"));
+    const int a_x = a->HostOf()->sub->x(), b_x = b->HostOf()->sub->x();
+    EXPECT_NE(a_x, b_x);
+
+    // As a window manager does once the frame is on the screen: the frame
+    // keeps its outer size, so the client area shrinks; then a user makes it taller.
+    QWidget* top = frame->HostOf()->outer;
+    for (const int height : {300, 500}) {
+        top->resize(top->width(), height);
+        fw::testing::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(ExpectIconsInBottomRow({a, b}, height == 300 ? "shrunk" : "grown"));
+        EXPECT_EQ(a->HostOf()->sub->x(), a_x);
+        EXPECT_EQ(b->HostOf()->sub->x(), b_x);
+    }
+
+    // A child wider than the client brings a scroll bar, which takes its
+    // height from the bottom of the client area.
+    const int before = frame->HostOf()->mdi->viewport()->height();
+    auto* wide = new Child(frame, "wide");
+    wide->Attr.X = 0;
+    wide->Attr.Y = 0;
+    wide->Attr.Width = 10000;
+    ASSERT_EQ(app.MakeWindow(wide), wide);
+    fw::testing::ProcessEvents();
+    ASSERT_TRUE(frame->HostOf()->mdi->horizontalScrollBar()->isVisible());
+    EXPECT_LT(frame->HostOf()->mdi->viewport()->height(), before);
+    ASSERT_NO_FATAL_FAILURE(ExpectIconsInBottomRow({a, b}, "under a scroll bar"));
 }
 
 // What a window system hands a widget for a double click: the second press

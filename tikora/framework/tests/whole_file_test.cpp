@@ -34,7 +34,7 @@ TEST_F(WholeFileTest, ReadsARegularFileUpToTheLimit) {
 
     text = "kept";
     EXPECT_EQ(fw::ReadWholeFile(file.string(), 4, text), ReadFileResult::TooLarge);
-    EXPECT_EQ(fw::ReadWholeFile((dir / "missing").string(), 99, text), ReadFileResult::CannotOpen);
+    EXPECT_EQ(fw::ReadWholeFile((dir / "missing").string(), 99, text), ReadFileResult::Missing);
     EXPECT_EQ(text, "kept");
 }
 
@@ -106,7 +106,9 @@ TEST_F(WholeFileTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     if (::lchown(planted.c_str(), 65534, 65534) != 0 || ::geteuid() == 65534)
         GTEST_SKIP() << "giving a link to another user takes root";
 
-    EXPECT_FALSE(fw::ReplaceWholeFile(planted.string(), "layout"));
+    fw::ReplaceFileError why;
+    EXPECT_FALSE(fw::ReplaceWholeFile(planted.string(), "layout", &why));
+    EXPECT_EQ(why.What, fw::ReplaceFileError::Kind::ForeignLink);
     EXPECT_EQ(FileContents(mine), "my file");
     EXPECT_TRUE(fw::ReplaceWholeFile(own.string(), "layout"));
     EXPECT_EQ(FileContents(mine), "layout");
@@ -138,8 +140,12 @@ TEST_F(WholeFileTest, AnotherUsersLinkOnTheWayIsNotFollowed) {
     if (!GiveAway(shared / "planted") || !GiveAway(dir / "private/theirs"))
         GTEST_SKIP() << "giving a link to another user takes root";
 
-    EXPECT_FALSE(fw::ReplaceWholeFile((shared / "planted/doc.tikora").string(), "layout"));
-    EXPECT_FALSE(fw::ReplaceWholeFile((shared / "planted/../tmp/own/doc.tikora").string(), "x"));
+    for (const char* way : {"planted/doc.tikora", "planted/../tmp/own/doc.tikora"}) {
+        fw::ReplaceFileError why;
+        EXPECT_FALSE(fw::ReplaceWholeFile((shared / way).string(), "layout", &why)) << way;
+        EXPECT_EQ(why.What, fw::ReplaceFileError::Kind::ForeignLink) << way;
+        EXPECT_EQ(why.SystemError, 0) << way;
+    }
     EXPECT_FALSE(fs::exists(victim / "doc.tikora"));
     EXPECT_TRUE(fw::ReplaceWholeFile((shared / "own/doc.tikora").string(), "mine"));
     EXPECT_EQ(FileContents(victim / "doc.tikora"), "mine");
@@ -163,8 +169,10 @@ TEST_F(WholeFileTest, AFolderSwappedForALinkOnTheWayIsNotFollowed) {
         fs::rename(shared / "way", dir / "parked");
         fs::rename(shared / "link", shared / "way");
     });
-    EXPECT_FALSE(fw::ReplaceWholeFile((shared / "way/doc.tikora").string(), "layout"));
+    fw::ReplaceFileError why;
+    EXPECT_FALSE(fw::ReplaceWholeFile((shared / "way/doc.tikora").string(), "layout", &why));
     fw::testing::OnSaveGap({});
+    EXPECT_EQ(why.What, fw::ReplaceFileError::Kind::ForeignLink);
     EXPECT_EQ(swapped, 1);
     EXPECT_EQ(FileContents(victim / "doc.tikora"), "theirs");
     EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,8 +213,9 @@ TEST_F(DibReaderTest, AWidePictureGetsItsFullRowSize) {
     row.back() = 2;
     const Read read =
         ReadBytes(DibFile({.Width = 8192, .Height = 2, .Table = {0, kBlue, kRed}, .Rows = [&] {
-                               Bytes rows = row;
-                               rows.insert(rows.end(), row.begin(), row.end());
+                               Bytes rows(2 * row.size());
+                               std::copy(row.begin(), row.end(), rows.begin());
+                               std::copy(row.begin(), row.end(), rows.begin() + 8192);
                                return rows;
                            }()}));
     ASSERT_NE(read.picture.Bitmap, nullptr);

@@ -156,11 +156,20 @@ TEST_F(LayoutFileTest, BadDocumentChangesNothingAndSaysWhy) {
         std::string reason;
     };
     const Case cases[] = {
-        {"missing.tikora", "", "Sie lässt sich nicht lesen."},
+        {"missing.tikora", "", "Sie existiert nicht."},
+        {"good.tikora/below", "",
+         "Sie lässt sich nicht öffnen: ein Teil des Pfades ist kein Ordner."},
         {"folder.tikora", "", "Sie ist keine gewöhnliche Datei."},
-        {"picture.png", "\x89PNG\r\n\x1A\n", "Sie ist keine Tikora-Anordnung."},
-        {"big.tikora", std::string(document::kMaxDocumentBytes + 1, '#'), "zu groß"},
-        {"later.tikora", "tikora-layout 2\nstopwatch-count 1\n", "neueren Tikora-Version"},
+        {"picture.png", "\x89PNG\r\n\x1A\n",
+         "Sie ist keine Tikora-Anordnung: Zeile 1 beginnt nicht mit „tikora-layout“."},
+        {"big.tikora", std::string(document::kMaxDocumentBytes + 1, '#'),
+         "Sie ist größer als 1048576 Bytes (1 MiB)"},
+        {"later.tikora", "tikora-layout 2\nstopwatch-count 1\n",
+         "Zeile 1: Sie stammt von einer neueren Tikora-Version"},
+        {"title.tikora",
+         "tikora-layout 1\nstopwatch-count 1\nanalogue x=0 y=0 width=9 height=9 minimised=no "
+         "hour-offset=0 title=\"New\xFF York\"\n",
+         "Zeile 3: der Titel ist kein gültiger UTF-8-Text"},
         {"range.tikora",
          "tikora-layout 1\nstopwatch-count 1\n" + relax +
              "relax x=0 y=0 width=10 height=0 minimised=no\n",
@@ -181,6 +190,60 @@ TEST_F(LayoutFileTest, BadDocumentChangesNothingAndSaysWhy) {
         EXPECT_NE(boxes.Shown()[0].Text.find(path.string()), std::string::npos);
         EXPECT_NE(boxes.Shown()[0].Text.find(c.reason), std::string::npos) << boxes.Shown()[0].Text;
     }
+}
+
+// The box of a failed save says why, in words.
+TEST_F(LayoutFileTest, FailedSaveSaysWhy) {
+    Choose(CM_RELAX);
+    const fs::path protected_document = dir / "protected.tikora";
+    WriteFile(protected_document, "old");
+    fs::permissions(protected_document, fs::perms::owner_read);
+    fs::create_directory(dir / "folder.tikora");
+    struct Case {
+        fs::path path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {protected_document, "Die Datei ist schreibgeschützt."},
+        {dir / "folder.tikora", "Unter dem Namen steht keine gewöhnliche Datei"},
+        {dir / "no" / "such.tikora", "Der Ordner existiert nicht."},
+        {dir / "protected.tikora" / "below.tikora",
+         "Im Ordner lässt sich keine neue Datei anlegen: ein Teil des Pfades ist kein Ordner."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        fw::testing::MessageBoxScript boxes;
+        ASSERT_TRUE(SaveAs(c.path));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Caption, "Datei speichern");
+        EXPECT_NE(boxes.Shown()[0].Text.find(c.reason), std::string::npos) << boxes.Shown()[0].Text;
+    }
+    // The write that stops half way, as on a full disk.
+    {
+        fw::testing::MessageBoxScript boxes;
+        {
+            const fw::testing::FileSizeLimit full_disk(20);
+            ASSERT_TRUE(SaveAs(dir / "big.tikora"));
+        }
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(boxes.Shown()[0].Text.find(
+                      "Das Schreiben schlug fehl: die Datei wäre größer, als das System erlaubt."),
+                  std::string::npos)
+            << boxes.Shown()[0].Text;
+    }
+    EXPECT_EQ(FileContents(protected_document), "old");
+
+    // More windows than a document holds: said without the line of a text
+    // that was never written.
+    for (int i = 0; i < document::kMaxClocks; ++i) frame->CmRelax();
+    fw::testing::MessageBoxScript too_many;
+    ASSERT_TRUE(SaveAs(dir / "many.tikora"));
+    ASSERT_EQ(too_many.Shown().size(), 1u);
+    EXPECT_NE(too_many.Shown()[0].Text.find(
+                  "\n\rEine Tikora-Anordnung fasst das nicht: mehr als 200 Fenster."),
+              std::string::npos)
+        << too_many.Shown()[0].Text;
+    EXPECT_FALSE(fs::exists(dir / "many.tikora"));
 }
 
 TEST_F(LayoutFileTest, SaveAsksForANameOnlyTheFirstTime) {
@@ -236,17 +299,30 @@ TEST_F(LayoutFileTest, FailedSaveLeavesTheOldDocument) {
 }
 
 // A name that carries line breaks, a bidirectional override or terminal
-// controls is shown with them written out: it cannot fake lines of the message.
-TEST_F(LayoutFileTest, AFailedSaveShowsTheNameWithItsControlsWrittenOut) {
+// controls is shown with them written out, by the boxes of a failed save and
+// of a failed load: it cannot fake lines of the message.
+TEST_F(LayoutFileTest, FailedSaveAndLoadShowTheNameWithItsControlsWrittenOut) {
     Choose(CM_RELAX);
-    fw::testing::MessageBoxScript boxes;
     const std::string folder = "no\n\rsuch\xE2\x80\xAE\x1B[2J";
-    EXPECT_TRUE(SaveAs(dir / folder / "desk.tikora"));
-    ASSERT_EQ(boxes.Shown().size(), 1u);
     const std::string shown = dir.string() + "/no\\x{A}\\x{D}such\\x{202E}\\x{1B}[2J/desk.tikora";
-    EXPECT_EQ(boxes.Shown()[0].Text, "Die Anordnung l\u00e4sst sich nicht in\n\r" + shown +
-                                         "\n\rspeichern. Eine Datei, die dort schon steht, "
-                                         "bleibt unver\u00e4ndert.");
+    {
+        fw::testing::MessageBoxScript boxes;
+        EXPECT_TRUE(SaveAs(dir / folder / "desk.tikora"));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Text,
+                  "Die Anordnung l\u00e4sst sich nicht in\n\r" + shown +
+                      "\n\rspeichern.\n\rDer Ordner existiert nicht. Eine "
+                      "Datei, die dort schon steht, bleibt unver\u00e4ndert.");
+    }
+    {
+        fw::testing::MessageBoxScript boxes;
+        Open(dir / folder / "desk.tikora");
+        fw::testing::ProcessEvents();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Text, "Die Datei\n\r" + shown +
+                                             "\n\rl\u00e4sst sich nicht laden.\n\rSie existiert "
+                                             "nicht.");
+    }
 }
 
 // tikora FILE: the document is loaded once the frame is up.

@@ -35,6 +35,26 @@ TEST(ProgramArgumentsTest, DocumentHelpOrError) {
         {{"a", "-x", "--", "b"}, Action::Error, "unbekannte Option \"-x\""},
         {{"a", "b"}, Action::Error, "nur ein Anordnungsdokument, nicht 2"},
         {{"a", "--", "-b"}, Action::Error, "nur ein Anordnungsdokument, nicht 2"},
+        // Qt's options with their values are Qt's, those of X11 too on any
+        // platform: the same answer with a display and without one.
+        {{"-platform", "offscreen", "clocks.tikora"}, Action::Run, "clocks.tikora"},
+        {{"--platform", "xcb", "-display", ":3", "-x"}, Action::Error, "unbekannte Option \"-x\""},
+        {{"-style=fusion", "-reverse", "--widgetcount", "a"}, Action::Run, "a"},
+        {{"-qwindowtitle", "-x", "a"}, Action::Run, "a"},
+        {{"-geometry", "200x100", "-title", "t", "a", "b"},
+         Action::Error,
+         "nur ein Anordnungsdokument, nicht 2"},
+        {{"-stylesheet=x.qss", "-qmljsdebugger=port:1", "-nograb"}, Action::Run, ""},
+        {{"-platform=offscreen"}, Action::Error, "unbekannte Option \"-platform=offscreen\""},
+        {{"a", "-platform"}, Action::Error, "der Option \"-platform\" fehlt ihr Wert"},
+        {{"-qwindowtitle", "--", "a"},
+         Action::Error,
+         "der Option \"-qwindowtitle\" fehlt ihr Wert"},
+        {{"-platform", "--help"}, Action::Run, ""},
+        {{"-platform", "--help", "-h"}, Action::Help, ""},
+        // After "--" nothing is Qt's.
+        {{"--", "-platform", "x"}, Action::Error, "nur ein Anordnungsdokument, nicht 2"},
+        {{"-platform", "offscreen", "--", "-reverse"}, Action::Run, "-reverse"},
     };
     for (const Case& c : cases) {
         std::string shown;

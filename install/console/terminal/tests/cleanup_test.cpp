@@ -35,7 +35,8 @@ class CleanupTest : public ::testing::Test {
     void MakeFolder() const {
         fs::create_directories(folder_ / "a" / "b" / "c");
         std::ofstream(folder_ / "a" / "b" / "c" / "deep.txt") << "x";
-        for (int i = 0; i < 300; ++i) std::ofstream(folder_ / ("f" + std::to_string(i))) << i;
+        for (int i = 0; i < 300; ++i)
+            std::ofstream(folder_ / std::string("f").append(std::to_string(i))) << i;
         fs::create_symlink(outside_ / "kept.txt", folder_ / "file-link");
         fs::create_directory_symlink(outside_, folder_ / "a" / "folder-link");
     }

@@ -24,7 +24,7 @@ const std::string kText =
 
 // The status row after `step` steps: a blank, 78 characters, a blank.
 Row Status(std::size_t step) {
-    return RowOf(" " + kText.substr(step, 78) + " ");
+    return RowOf(std::string(" ").append(kText.substr(step, 78)).append(" "));
 }
 
 struct Case {
