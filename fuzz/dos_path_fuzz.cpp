@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -74,6 +75,17 @@ bool beneath_root(const fs::path& host) {
     return text == root || text.rfind(root + "/", 0) == 0;
 }
 
+// The DOS names of every entry below the root, links not followed.
+std::set<std::string> dos_names_in_drive() {
+    std::set<std::string> names;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(g_root, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        if (const auto name = dos::HostNameToDos(it->path().filename().string()))
+            names.insert(*name);
+    return names;
+}
+
 void check(bool ok) {
     if (!ok) std::abort();
 }
@@ -125,10 +137,14 @@ void run(std::uint8_t operation, std::string_view path, std::string_view second,
             services.Unlink(path);
             break;
         case 7: {
+            // A name found is that of an entry in the drive: the input may have
+            // made one called SECRET.TXT itself, but one that only the
+            // outside folder holds is a leak.
+            const std::set<std::string> inside = dos_names_in_drive();
             dos::FindData found;
             for (dos::Error e = services.FindFirst(path, 0x37, found); e == dos::Error::None;
                  e = services.FindNext(found))
-                check(found.name.find("SECRET") == std::string::npos || found.name == "SECRET.LNK");
+                check(found.name == "." || found.name == ".." || inside.count(found.name) == 1);
             break;
         }
         case 8:

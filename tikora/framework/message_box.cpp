@@ -22,6 +22,8 @@ int BWCCMessageBox(Window* owner, const char* text, const char* caption, unsigne
     shown.remove(QLatin1Char('\r'));
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromStdString(title));
+    // Plain text: a file name in the message is never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(shown);
     box.setIcon(QMessageBox::NoIcon);
     QPalette pal = box.palette();
@@ -41,6 +43,20 @@ int BWCCMessageBox(Window* owner, const char* text, const char* caption, unsigne
     box.setEscapeButton(ok);
     box.exec();
     return IDOK;
+}
+
+std::string ShownName(std::string_view outside) {
+    const QString text = QString::fromUtf8(outside.data(), static_cast<qsizetype>(outside.size()));
+    QString shown;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (c == U'\\' || category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            shown += QStringLiteral("\\x{%1}").arg(QString::number(c, 16).toUpper());
+        else
+            shown += QString::fromUcs4(&c, 1);
+    }
+    return shown.toStdString();
 }
 
 }  // namespace fw

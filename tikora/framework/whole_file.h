@@ -4,6 +4,7 @@
 // is on disk, so a failed save never leaves a half-written document.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ ReadFileResult ReadWholeFile(const std::string& path, std::size_t max_bytes, std
 struct ReplaceFileError {
     enum class Kind {
         None,
-        ForeignLink,     // another user's link in a folder everybody may write to
+        ForeignLink,     // another user's link in a folder everybody may write to, on the way
         NotAFile,        // a folder, a device, a pipe stands at the path
         WriteProtected,  // the document itself
         BadPath,         // the path cannot be resolved
@@ -37,9 +38,17 @@ struct ReplaceFileError {
 // False, with an existing file at `path` left as it was, when anything fails;
 // a path that names something other than a regular file, or a file that is
 // write-protected, is refused. The new file keeps the old one's permissions;
-// through a link, the file it names is replaced, unless another user put the
-// link into a folder that everybody may write to.
+// through a link, the file it names is replaced. A link that another user put
+// into a folder that everybody may write to (such as /tmp) is not followed,
+// at any place in the path. Temporary files left by saves of the same name
+// whose program died are removed. `why`, if given, says what failed.
 bool ReplaceWholeFile(const std::string& path, std::string_view contents,
                       ReplaceFileError* why = nullptr);
+
+namespace testing {
+// Called with a folder's name each time the walk to a document's folder has
+// looked at it and is about to open it: a test may swap it for a link there.
+void OnSaveGap(std::function<void(const std::string& folder)> action);
+}  // namespace testing
 
 }  // namespace fw

@@ -25,7 +25,8 @@ constexpr const char* kLoadCaption = "Datei laden";
 constexpr const char* kSaveCaption = "Datei speichern";
 
 void LoadFailed(TClockFrame& frame, const std::string& path, const std::string& reason) {
-    const std::string text = "Die Datei\n\r" + path + "\n\rlässt sich nicht laden.\n\r" + reason;
+    const std::string text =
+        "Die Datei\n\r" + fw::ShownName(path) + "\n\rlässt sich nicht laden.\n\r" + reason;
     fw::BWCCMessageBox(&frame, text.c_str(), kLoadCaption, fw::MB_OK);
 }
 
@@ -50,8 +51,9 @@ std::string SaveFailure(const fw::ReplaceFileError& why) {
     const std::string reason = fw::SystemErrorText(why.SystemError);
     switch (why.What) {
         case Kind::ForeignLink:
-            return "Der Name ist eine Verknüpfung, die ein anderer Benutzer in einen Ordner "
-                   "gelegt hat, in den alle schreiben dürfen; ihr wird nicht gefolgt.";
+            return "Der Name oder ein Ordner auf dem Weg dorthin ist eine Verknüpfung, die ein "
+                   "anderer Benutzer in einen Ordner gelegt hat, in den alle schreiben dürfen; "
+                   "ihr wird nicht gefolgt.";
         case Kind::NotAFile:
             return "Unter dem Namen steht keine gewöhnliche Datei, sondern etwa ein Ordner "
                    "oder ein Gerät.";
@@ -171,7 +173,8 @@ bool SaveLayoutFile(TClockFrame& frame, const std::string& path) {
     const auto* error = std::get_if<document::ParseError>(&check);
     fw::ReplaceFileError why;
     if (error == nullptr && fw::ReplaceWholeFile(path, text, &why)) return true;
-    std::string message = "Die Anordnung lässt sich nicht in\n\r" + path + "\n\rspeichern.";
+    std::string message =
+        "Die Anordnung lässt sich nicht in\n\r" + fw::ShownName(path) + "\n\rspeichern.";
     if (error != nullptr) {
         // The line of a text never written tells the user nothing.
         const std::string line = "Zeile " + std::to_string(error->Line) + ": ";

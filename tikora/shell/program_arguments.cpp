@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/command_line.h"
+#include "framework/message_box.h"
 
 namespace tikora {
 
@@ -22,7 +23,9 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& command_l
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
         if (it == options_end) continue;
         if (it < options_end && it->starts_with('-'))
-            return {ProgramArguments::Action::Error, {}, "unbekannte Option \"" + *it + "\""};
+            return {ProgramArguments::Action::Error,
+                    {},
+                    "unbekannte Option \"" + fw::ShownName(*it) + "\""};
         documents.push_back(*it);
     }
     if (documents.size() > 1)

@@ -10,6 +10,7 @@
 #include <deque>
 #include <utility>
 
+#include "console/dos/fault_hook.h"
 #include "console/dos/internal.h"
 #include "console/dos/path.h"
 
@@ -143,6 +144,9 @@ Result<Entry> Walk(const DriveRoot& root, const std::vector<std::string>& names,
             continue;
         }
 
+        // A device's name is no file's or folder's at any level, however the
+        // host spells it and in a link's target too.
+        if (DeviceNamed(step.name) != Device::None) return lost;
         const int folder = folders.back().Get();
         const std::optional<std::string> host =
             step.dos_name ? FindHostName(folder, step.name) : step.name;
@@ -152,6 +156,7 @@ Result<Entry> Walk(const DriveRoot& root, const std::vector<std::string>& names,
             Entry missing;
             missing.folder = std::move(folders.back());
             missing.name = host ? *host : DosNameToHost(step.name);
+            fault::Between(fault::Gap::NameLooked, missing.folder.Get(), missing.name);
             return missing;
         }
 
@@ -178,9 +183,11 @@ Result<Entry> Walk(const DriveRoot& root, const std::vector<std::string>& names,
             found.folder = std::move(folders.back());
             found.name = *host;
             found.status = status;
+            fault::Between(fault::Gap::NameLooked, found.folder.Get(), found.name);
             return found;
         }
         if (!S_ISDIR(status.st_mode)) return Error::PathNotFound;
+        fault::Between(fault::Gap::FolderLooked, folder, *host);
         // Something else may stand there by now: the open fails rather than follow it.
         Descriptor inner(
             openat(folder, host->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

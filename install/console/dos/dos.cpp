@@ -264,7 +264,7 @@ std::unique_ptr<Dos> StartFromHost(int argc, const char* const* argv, std::strin
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     if (ec) {
-        error = "no working directory: " + ec.message();
+        error = "Das Arbeitsverzeichnis lässt sich nicht bestimmen.";
         return nullptr;
     }
     Machine machine;

@@ -25,6 +25,16 @@ bool Denies(std::uint8_t sharing, std::uint8_t access) {
     }
 }
 
+// How often Create takes a name away again that reappeared before the new file was made.
+constexpr int kCreateRounds = 8;
+
+// Whether the name an open file was reached by still stands; the host
+// shows a removed one with " (deleted)" after it.
+bool StillNamed(int descriptor) {
+    const std::string path = HostPathOf(descriptor).string();
+    return !path.empty() && !path.ends_with(" (deleted)");
+}
+
 bool Executable(const std::string& name) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) return false;
@@ -83,6 +93,7 @@ Result<Handle> Dos::Open(std::string_view path, std::uint8_t mode) {
         file->host = OpenEntry(entry, flags[file->access] | O_NONBLOCK);
         return static_cast<bool>(file->host);
     });
+    if (file->host) fault::Between(fault::Gap::Opened, entry.folder.Get(), entry.name);
     if (opened != Error::None) return opened == Error::PathNotFound ? Error::AccessDenied : opened;
     if (const Error e = CheckOpened(*file); e != Error::None) return e;
     return Insert(std::move(file));
@@ -107,15 +118,28 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
         if (const Error e = SharingAllows(*file); e != Error::None) return e;
     }
     const bool program = Executable(found->path.components.back());
-    // A file with other names (hard links, perhaps outside the drive) is
-    // not emptied: this name gets a new file of its own.
-    const bool shared = entry.Exists() && entry.status->st_nlink > 1;
+    // Always a new file: the name is taken away and made again with O_EXCL,
+    // so a file planted at the name meanwhile (a hard link to one outside the
+    // drive, say) is neither emptied nor written; the other names of a file
+    // keep their content.
+    const int folder = entry.folder.Get();
+    int tries = 0;
     const Error made = Retrying(file->drive, true, [&] {
-        if (shared && unlinkat(entry.folder.Get(), entry.name.c_str(), 0) != 0 && errno != ENOENT)
-            return false;
-        file->host =
-            OpenEntry(entry, O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK, program ? 0777 : 0666);
-        return static_cast<bool>(file->host);
+        for (;;) {
+            struct stat now;
+            if (fstatat(folder, entry.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                (!S_ISREG(now.st_mode) || (now.st_mode & 0222) == 0)) {
+                errno = EACCES;  // what stands there now is no file Create may replace
+                return false;
+            }
+            if (unlinkat(folder, entry.name.c_str(), 0) != 0 && errno != ENOENT) return false;
+            fault::Between(fault::Gap::NameRemoved, folder, entry.name);
+            file->host =
+                OpenEntry(entry, O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK, program ? 0777 : 0666);
+            if (file->host || errno != EEXIST) return static_cast<bool>(file->host);
+            // Someone keeps putting a name there: refused after a few rounds.
+            if (++tries == kCreateRounds) return false;
+        }
     });
     if (made != Error::None) return made == Error::PathNotFound ? Error::AccessDenied : made;
     if (const Error e = CheckOpened(*file); e != Error::None) return e;
@@ -137,6 +161,14 @@ Result<Handle> Dos::OpenNull(std::unique_ptr<OpenFile> file) {
 Error Dos::CheckOpened(OpenFile& file) const {
     struct stat status;
     if (fstat(file.host.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return Error::AccessDenied;
+    // A file with other names may be one outside the drive: it is not
+    // written. Asked of the open file, not of a name that may change: first
+    // that it has one name, then that this is still the name it was opened
+    // by. A name removed after the open is marked deleted for good, even if
+    // the same name is linked to the file again, so a name swapped out and
+    // back in between the two questions is caught as well.
+    if (file.access != open_mode::kRead && (status.st_nlink != 1 || !StillNamed(file.host.Get())))
         return Error::AccessDenied;
     file.device = status.st_dev;
     file.inode = status.st_ino;

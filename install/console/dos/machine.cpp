@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "console/dos/path.h"
+#include "console/escaped.h"
 
 namespace console::dos {
 namespace {
@@ -74,8 +75,9 @@ bool MachineFromEnvironment(const GetEnvFunction& getenv, const fs::path& workin
         for (const auto& part : best_below) {
             const auto name = HostNameToDos(part.string());
             if (!name) {
-                error = "the working directory " + cwd.string() + " has no DOS name on drive " +
-                        char('A' + best) + ": (\"" + part.string() + "\")";
+                error = "Das Arbeitsverzeichnis " + Escaped(cwd.string()) + " hat auf Laufwerk " +
+                        char('A' + best) + ": keinen DOS-Namen (\"" + Escaped(part.string()) +
+                        "\")";
                 return false;
             }
             if (!current.empty()) current += '\\';
@@ -93,7 +95,8 @@ bool MachineFromEnvironment(const GetEnvFunction& getenv, const fs::path& workin
         int count = -1;
         const auto [end, ec] = std::from_chars(ports.data(), ports.data() + ports.size(), count);
         if (ec != std::errc() || end != ports.data() + ports.size() || count < 0 || count > 7) {
-            error = "TEMPOLINO_SERIAL_PORTS must be a number from 0 to 7, not \"" + ports + "\"";
+            error = "TEMPOLINO_SERIAL_PORTS muss eine Zahl von 0 bis 7 sein, nicht \"" +
+                    Escaped(ports) + "\"";
             return false;
         }
         m.serial_ports = static_cast<std::uint8_t>(count);

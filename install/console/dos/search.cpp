@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <map>
 #include <system_error>
 
 #include "console/dos/internal.h"
@@ -65,8 +66,6 @@ Error Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindData
         for (const char* dots : {".", ".."})
             if (MatchesPattern(dots, mask)) entries.push_back(MakeEntry(dots, *here.status));
     }
-    // A pattern such as "?" matches "." but not "..".
-    const std::size_t dot_entries = entries.size();
     DIR* listing = nullptr;
     if (const Error e = Retrying(searched->path.drive, false,
                                  [&] {
@@ -79,29 +78,37 @@ Error Dos::FindFirst(std::string_view pattern, std::uint8_t attributes, FindData
         return e;
     std::vector<std::string> names = folder.components;
     names.emplace_back();
+    // One entry per DOS name: of host names that differ only in case, the
+    // one that a path to that name reaches (the exact spelling, else the
+    // first in byte order).
+    std::map<std::string, std::string> hosts;
     while (const dirent* e = readdir(listing)) {
         const std::string host = e->d_name;
         if (host == "." || host == "..") continue;
         const auto name = HostNameToDos(host);
         if (!name || !MatchesPattern(*name, mask)) continue;
+        const auto [at, added] = hosts.emplace(*name, host);
+        const std::string exact = DosNameToHost(*name);
+        if (!added && at->second != exact && (host == exact || host < at->second))
+            at->second = host;
+    }
+    for (const auto& [name, host] : hosts) {
         struct stat status;
         if (fstatat(dirfd(listing), host.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISLNK(status.st_mode)) {
             // A link in the drive shows what it leads to; links out of the
             // drive stay invisible.
-            names.back() = *name;
+            names.back() = name;
             const auto shown = Walk(searched->root, names, LastLink::Followed, &host);
             if (!shown || !shown->Exists()) continue;
             status = *shown->status;
         }
         if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;
-        auto entry = MakeEntry(*name, status);
+        auto entry = MakeEntry(name, status);
         if (Wanted(entry.attrib, attributes)) entries.push_back(std::move(entry));
     }
     closedir(listing);
-    // Host directories have no stable order; sorted names stand in for it.
-    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(dot_entries), entries.end(),
-              [](const auto& a, const auto& b) { return a.name < b.name; });
+    // Host directories have no stable order; sorted names (the map's) stand in for it.
     std::reverse(entries.begin(), entries.end());
     found.pending = std::move(entries);
     return FindNext(found);

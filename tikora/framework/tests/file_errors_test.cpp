@@ -109,11 +109,22 @@ TEST_F(FileErrorsTest, EachFailedSaveSaysWhy) {
         Kind what;
         int system_error;
     };
+    // The walk to the document's folder, one name at a time, fails as the host would.
+    WriteFile(dir / "plain", "x");
+    fs::create_symlink("loop", dir / "loop");
+    fs::create_directory_symlink((dir / "folder").string() + "/", dir / "to-folder");
     const Case cases[] = {
         {file, Kind::WriteProtected, 0},
         {dir / "folder", Kind::NotAFile, 0},
+        {(dir / "folder").string() + "/", Kind::NotAFile, 0},
+        {dir / "folder" / "..", Kind::NotAFile, 0},
+        {dir / "to-folder", Kind::NotAFile, 0},
         {"/dev/null", Kind::NotAFile, 0},
+        {"", Kind::BadPath, ENOENT},
+        {dir / "loop" / "doc.tikora", Kind::BadPath, ELOOP},
+        {dir / "loop", Kind::BadPath, ELOOP},
         {dir / "no" / "doc.tikora", Kind::CannotCreate, ENOENT},
+        {dir / "plain" / "doc.tikora", Kind::CannotCreate, ENOTDIR},
     };
     for (const Case& c : cases) {
         fw::ReplaceFileError why;

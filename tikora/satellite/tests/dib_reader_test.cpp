@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,32 @@ TEST_F(DibReaderTest, RefusesWhatItCannotShowWithoutLeavingABitmap) {
         EXPECT_EQ(ReadBytes(c.bytes).picture.Bitmap, nullptr);
     }
     EXPECT_NE(ReadBytes(DibFile(good)).picture.Bitmap, nullptr);
+}
+
+// The largest picture is 64 Mi pixels: one of exactly that many (8192 x 8192)
+// is shown, one of a pixel more (8065 x 8321 = 2^26 + 1) is not. One bit a
+// pixel keeps the files at 8 MiB; the pixels are not read back.
+TEST_F(DibReaderTest, ThePictureLimitLiesAtExactly64MiPixels) {
+    const struct {
+        std::int32_t width, height;
+        bool shown;
+    } cases[] = {{8192, 8192, true}, {8065, 8321, false}, {16384, 4096, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::size_t row = (static_cast<std::size_t>(c.width) + 31) / 32 * 4;
+        NotingFile file(DibFile({.Width = c.width,
+                                 .Height = c.height,
+                                 .Bits = 1,
+                                 .Rows = Bytes(row * static_cast<std::size_t>(c.height), 0)}));
+        const DibPicture picture = ReadDibPicture(file);
+        EXPECT_EQ(picture.Bitmap != nullptr, c.shown);
+        if (picture.Bitmap == nullptr) continue;
+        fw::BITMAP size;
+        ASSERT_TRUE(fw::GetObject(picture.Bitmap, size));
+        EXPECT_EQ(size.bmWidth, c.width);
+        EXPECT_EQ(size.bmHeight, c.height);
+        fw::DeleteObject(picture.Bitmap);
+    }
 }
 
 TEST_F(DibReaderTest, ANegativeHeightIsRefusedEvenWhenTheFileHoldsItsLow16BitsOfRows) {

@@ -298,6 +298,33 @@ TEST_F(LayoutFileTest, FailedSaveLeavesTheOldDocument) {
     EXPECT_EQ(more.Shown().size(), 1u);
 }
 
+// A name that carries line breaks, a bidirectional override or terminal
+// controls is shown with them written out, by the boxes of a failed save and
+// of a failed load: it cannot fake lines of the message.
+TEST_F(LayoutFileTest, FailedSaveAndLoadShowTheNameWithItsControlsWrittenOut) {
+    Choose(CM_RELAX);
+    const std::string folder = "no\n\rsuch\xE2\x80\xAE\x1B[2J";
+    const std::string shown = dir.string() + "/no\\x{A}\\x{D}such\\x{202E}\\x{1B}[2J/desk.tikora";
+    {
+        fw::testing::MessageBoxScript boxes;
+        EXPECT_TRUE(SaveAs(dir / folder / "desk.tikora"));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Text,
+                  "Die Anordnung l\u00e4sst sich nicht in\n\r" + shown +
+                      "\n\rspeichern.\n\rDer Ordner existiert nicht. Eine "
+                      "Datei, die dort schon steht, bleibt unver\u00e4ndert.");
+    }
+    {
+        fw::testing::MessageBoxScript boxes;
+        Open(dir / folder / "desk.tikora");
+        fw::testing::ProcessEvents();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].Text, "Die Datei\n\r" + shown +
+                                             "\n\rl\u00e4sst sich nicht laden.\n\rSie existiert "
+                                             "nicht.");
+    }
+}
+
 // tikora FILE: the document is loaded once the frame is up.
 class StartDocumentTest : public LayoutFileTest {
   protected:

@@ -28,6 +28,10 @@ TEST(ProgramArgumentsTest, DocumentHelpOrError) {
         {{"-x"}, Action::Error, "unbekannte Option \"-x\""},
         {{"--version"}, Action::Error, "unbekannte Option \"--version\""},
         {{"-"}, Action::Error, "unbekannte Option \"-\""},
+        // The terminal gets the option's controls written out, never as such.
+        {{"-\x1B]0;t\x07\x1B[2J"},
+         Action::Error,
+         "unbekannte Option \"-\\x{1B}]0;t\\x{7}\\x{1B}[2J\""},
         {{"a", "-x", "--", "b"}, Action::Error, "unbekannte Option \"-x\""},
         {{"a", "b"}, Action::Error, "nur ein Anordnungsdokument, nicht 2"},
         {{"a", "--", "-b"}, Action::Error, "nur ein Anordnungsdokument, nicht 2"},

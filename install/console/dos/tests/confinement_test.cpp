@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -166,6 +167,54 @@ TEST_F(DosTest, DeviceNamesAreNoFiles) {
     dos().Close(*again);
     EXPECT_EQ(EntriesIn(base_ / "c"), 4u);
     EXPECT_FALSE(fs::exists(base_ / "a/NUL"));
+}
+
+// Every device name, in any case and with any extension, at every level of
+// a path: host entries of that name (a folder CON, a file com3.txt) stay
+// out of reach whether the walk finds them by their exact spelling, by
+// another one or through a link.
+TEST_F(DosTest, EveryDeviceNameIsRefusedAtEveryLevelOfAPath) {
+    const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                   "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+    for (const char* device : devices) {
+        const std::string upper = device;
+        std::string lower = upper;
+        for (auto& ch : lower) ch = static_cast<char>(std::tolower(ch));
+        for (const std::string& host : {upper, lower, lower + ".x"}) {
+            const std::string name = UpperCase(host);
+            SCOPED_TRACE(host);
+            fs::remove_all(base_ / "c");
+            Put(base_ / "c" / host / "F.TXT", "device folder");
+            Put(base_ / "c/SUB" / host, "device file");
+            fs::create_directory_symlink(host, base_ / "c/VIA");
+            fs::create_symlink("SUB/" + host, base_ / "c/TO.TXT");
+
+            // A folder of that name on the way.
+            for (const std::string& in :
+                 {"C:\\" + name + "\\F.TXT", std::string("C:\\VIA\\F.TXT")}) {
+                EXPECT_EQ(dos().Open(in, open_mode::kRead).error(), Error::PathNotFound) << in;
+                EXPECT_EQ(dos().Create(in, attr::kArchive).error(), Error::PathNotFound) << in;
+                EXPECT_EQ(dos().Unlink(in), Error::PathNotFound) << in;
+            }
+            EXPECT_EQ(dos().ChDir("C:\\" + name), Error::PathNotFound);
+            EXPECT_EQ(dos().ChDir("C:\\VIA"), Error::PathNotFound);
+            EXPECT_NE(dos().RmDir("C:\\" + name), Error::None);
+            FindData found;
+            EXPECT_EQ(dos().FindFirst("C:\\" + name + "\\*.*", 0x37, found), Error::PathNotFound);
+            // A file of that name at the end, or a link's target of that name.
+            const std::string file = "C:\\SUB\\" + name;
+            const bool null = upper == "NUL";
+            EXPECT_EQ(dos().Open(file, open_mode::kRead).ok(), null) << file;
+            EXPECT_EQ(dos().Unlink(file), Error::AccessDenied) << file;
+            EXPECT_EQ(ReadAll("C:\\TO.TXT"), "error 2");
+            EXPECT_EQ(dos().FindFirst("C:\\SUB\\*.*", 0x27, found), Error::NoMoreFiles);
+
+            EXPECT_EQ(Get(base_ / "c" / host / "F.TXT"), "device folder");
+            EXPECT_EQ(Get(base_ / "c/SUB" / host), "device file");
+            EXPECT_EQ(EntriesIn(base_ / "c" / host), 1u);
+            EXPECT_EQ(EntriesIn(base_ / "c/SUB"), 1u);
+        }
+    }
 }
 
 // A user who may not write to the root gets the write-protected box, even

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "console/dos/beneath.h"
 
@@ -12,6 +13,7 @@ namespace {
 Plan g_plan;
 std::vector<Seen> g_record;
 int g_count = 0;
+GapAction g_gap;
 
 bool CountsFor(Kind kind, Point point, std::uint8_t drive, bool writing, std::uint8_t plan_drive) {
     switch (kind) {
@@ -73,6 +75,14 @@ int At(Point point, std::uint8_t drive, bool writing, int descriptor) {
                         descriptor >= 0 ? HostPathOf(descriptor).string() : std::string(),
                         injected != 0});
     return injected;
+}
+
+void OnGap(GapAction action) {
+    g_gap = std::move(action);
+}
+
+void Between(Gap gap, int folder, const std::string& name) {
+    if (g_gap) g_gap(gap, folder, name);
 }
 
 }  // namespace console::dos::fault

@@ -5,6 +5,7 @@
 // the calls of a whole run and then fail each one in turn.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,10 @@ const std::vector<Seen>& Record();
 // How many calls of the plan's kind the record holds (writes, reads, calls
 // on the drive, or writes and writing calls).
 int Counted(Kind kind, std::uint8_t drive = 2);
+
+// What a test does in a gap between two host calls (fault_hook.h), such as
+// swapping a folder for a link; empty: nothing. Called for every gap.
+using GapAction = std::function<void(Gap gap, int folder, const std::string& name)>;
+void OnGap(GapAction action);
 
 }  // namespace console::dos::fault

@@ -112,6 +112,32 @@ TEST(Machine, BadValuesAreRefusedWithAMessage) {
     EXPECT_EQ(m.com_devices[1], "/dev/pts/4");
 }
 
+// Values from the host reach the terminal in the message, but never as
+// control sequences: a folder named to set the title and clear the screen.
+TEST(Machine, HostTextInAMessageHasItsControlCharactersEscaped) {
+    const std::string hostile = "\x1B]0;pwned\x07\x1B[2J";
+    const struct {
+        Env env;
+        std::string cwd;
+        std::string shown;
+    } cases[] = {
+        {{{"TEMPOLINO_SERIAL_PORTS", "3" + hostile}},
+         "/pc",
+         "TEMPOLINO_SERIAL_PORTS muss eine Zahl von 0 bis 7 sein, nicht "
+         "\"3\\x1B]0;pwned\\x07\\x1B[2J\""},
+        {{{"TEMPOLINO_DRIVE_A", "/pc"}},
+         "/pc/" + hostile,
+         "Das Arbeitsverzeichnis /pc/\\x1B]0;pwned\\x07\\x1B[2J hat auf Laufwerk A: keinen "
+         "DOS-Namen (\"\\x1B]0;pwned\\x07\\x1B[2J\")"},
+    };
+    for (const auto& c : cases) {
+        Machine m;
+        std::string error;
+        EXPECT_FALSE(MachineFromEnvironment(From(c.env), c.cwd, m, error));
+        EXPECT_EQ(error, c.shown);
+    }
+}
+
 TEST(Machine, StartFromHostReadsTheProcessEnvironmentAndArguments) {
     const std::string cwd = std::filesystem::current_path().string();
     setenv("TEMPOLINO_DRIVE_B", cwd.c_str(), 1);

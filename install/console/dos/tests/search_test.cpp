@@ -71,5 +71,46 @@ TEST_F(SearchTest, RecordCarriesAttributesAndSize) {
     EXPECT_EQ(f.attrib, attr::kDirectory);
 }
 
+// Links show what they lead to where that lies in the drive: relative or
+// absolute, from the root or from a subfolder; links out of it stay hidden.
+TEST_F(SearchTest, LinksInTheDriveShowWhatTheyLeadTo) {
+    const fs::path disk = base_ / "a/disk";
+    fs::create_directory_symlink(disk / "sub", disk / "sub/absdir");
+    fs::create_symlink(disk / "ZTRD.COM", disk / "sub/abs.com");
+    fs::create_symlink("../README.WIN", disk / "sub/rel.win");
+    fs::create_symlink(base_ / "outside/escape.txt", disk / "sub/out.txt");
+    Error end;
+    EXPECT_EQ(Names("SUB\\*.*", 0x37, end),
+              (std::vector<std::string>{".", "..", "A", "ABS.COM", "ABSDIR", "B", "C", "REL.WIN"}));
+    FindData f;
+    ASSERT_EQ(dos().FindFirst("SUB\\ABS.COM", 0x27, f), Error::None);
+    EXPECT_EQ(f.size, 8u) << "the size of ZTRD.COM";
+    ASSERT_EQ(dos().FindFirst("SUB\\ABSDIR", 0x37, f), Error::None);
+    EXPECT_EQ(f.attrib, attr::kDirectory);
+}
+
+// Host names that differ only in case are one DOS name: it is listed once,
+// as the file that a path to that name opens.
+TEST_F(SearchTest, HostNamesThatDifferInCaseGiveOneEntry) {
+    const fs::path dir = base_ / "a/disk/case";
+    Put(dir / "\u00fcber.txt", "lower");
+    Put(dir / "\u00fcBER.TXT", "upper, exact");
+    Put(dir / "Mixed.Txt", "first");
+    Put(dir / "mixed.txt", "second");
+    Error end;
+    FindData f;
+    std::vector<std::pair<std::string, std::uint32_t>> seen;
+    for (end = dos().FindFirst("CASE\\*.*", 0x27, f); end == Error::None; end = dos().FindNext(f))
+        seen.emplace_back(f.name, f.size);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint32_t>>{{"MIXED.TXT", 5},
+                                                                        {"\x81"
+                                                                         "BER.TXT",
+                                                                         12}}));
+    EXPECT_EQ(ReadAll("CASE\\MIXED.TXT"), "first");
+    EXPECT_EQ(ReadAll("CASE\\\x81"
+                      "BER.TXT"),
+              "upper, exact");
+}
+
 }  // namespace
 }  // namespace console::dos
