@@ -17,8 +17,8 @@ foreach(expected "Exec=${PREFIX}/bin/tikora" "Path=${PREFIX}/share/tikora" "Icon
   endif()
 endforeach()
 set(files bin/tikora share/tikora/Earth.bmp share/icons/hicolor/32x32/apps/tikora.png
-          libexec/tempolino/install libexec/tempolino/ztrd libexec/tempolino/receiver_simulator
-          libexec/tempolino/command_interpreter)
+          lib/tempolino/install lib/tempolino/ztrd lib/tempolino/receiver_simulator
+          lib/tempolino/command_interpreter)
 foreach(file ${files})
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "${PREFIX}/${file} was not installed")
