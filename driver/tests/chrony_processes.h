@@ -1,6 +1,7 @@
 #pragma once
 // What the tests of the chain to chronyd share: finding a program, a child
-// process with its output in a file, chronyc's answers, a file's text.
+// process with its output in a file, the simulated receiver, chronyc's
+// answers, a file's text.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,11 +13,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "driver/tests/fast_minutes.h"
+#include "driver/tests/read_line.h"
 
 namespace driver::testing {
 
@@ -126,6 +131,31 @@ inline std::string Chronyc(const std::string& chronyc, const fs::path& socket, c
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The simulated receiver sending the DCF77 code fast at first, ahead of the
+// host's clock by about 20 s.
+struct SimulatedReceiver {
+    std::unique_ptr<Child> process;
+    std::string pts;
+    double ahead = 0;  // seconds the sent time runs ahead of the host's clock
+};
+
+// Asserts that the simulator names its terminal and its offset.
+inline void StartReceiver(const std::string& program, int speed, const fs::path& log,
+                          SimulatedReceiver& receiver) {
+    int out = -1;
+    std::vector<std::string> argv{program};
+    for (const auto& option : driver::FastMinutes(speed, std::chrono::seconds(20)))
+        argv.push_back(option);
+    receiver.process = std::make_unique<Child>(argv, std::vector<std::string>{}, log, &out);
+    const std::string pts = ReadLine(out);
+    const std::string offset_line = ReadLine(out);
+    close(out);
+    ASSERT_TRUE(pts.starts_with("/dev/pts/")) << pts;
+    ASSERT_TRUE(offset_line.starts_with("offset ")) << offset_line;
+    receiver.pts = pts;
+    receiver.ahead = std::stod(offset_line.substr(7));
 }
 
 }  // namespace driver::testing

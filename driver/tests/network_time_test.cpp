@@ -25,8 +25,6 @@
 #include <vector>
 
 #include "driver/tests/chrony_processes.h"
-#include "driver/tests/fast_minutes.h"
-#include "driver/tests/read_line.h"
 #include "driver/tests/shm_unit.h"
 
 namespace {
@@ -112,19 +110,12 @@ class NetworkTime : public ::testing::Test {
                 std::vector<std::string>{*chronyd_, "-x", "-d", "-u", user->pw_name, "-f",
                                          (dir_ / (std::string(name) + ".conf")).string()},
                 std::vector<std::string>{}, dir_ / (std::string(name) + ".log")));
-        int sim_out = -1;
-        std::vector<std::string> simulator_argv{SIMULATOR_PROGRAM};
-        for (const auto& option : driver::FastMinutes(kSpeed, seconds(20)))
-            simulator_argv.push_back(option);
-        simulator_ = std::make_unique<Child>(simulator_argv, std::vector<std::string>{},
-                                             dir_ / "simulator.log", &sim_out);
-        const std::string pts = driver::testing::ReadLine(sim_out);
-        const std::string offset_line = driver::testing::ReadLine(sim_out);
-        close(sim_out);
-        ASSERT_TRUE(pts.starts_with("/dev/pts/")) << pts;
-        ASSERT_TRUE(offset_line.starts_with("offset ")) << offset_line;
-        pts_ = pts;
-        ahead_ = std::stod(offset_line.substr(7));
+        driver::testing::SimulatedReceiver receiver;
+        ASSERT_NO_FATAL_FAILURE(driver::testing::StartReceiver(SIMULATOR_PROGRAM, kSpeed,
+                                                               dir_ / "simulator.log", receiver));
+        simulator_ = std::move(receiver.process);
+        pts_ = receiver.pts;
+        ahead_ = receiver.ahead;
     }
     void TearDown() override {
         driver_.reset();
