@@ -10,6 +10,7 @@ Path=${CMAKE_INSTALL_PREFIX}/${tikora_datadir}
 Icon=tikora
 Terminal=false
 Categories=Utility;Clock;
+Keywords=Uhr;Weltzeit;Stoppuhr;Satellitenuhr;DCF77;Funkuhr;
 ")
 set(file "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${tikora_applications}/tikora.desktop")
 message(STATUS "Installing: ${file}")

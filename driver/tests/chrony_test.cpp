@@ -25,98 +25,17 @@
 #include <thread>
 #include <vector>
 
-#include "driver/tests/fast_minutes.h"
-#include "driver/tests/read_line.h"
+#include "driver/tests/chrony_processes.h"
 #include "driver/tests/shm_unit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-std::optional<std::string> Find(const char* name) {
-    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin"}) {
-        const auto path = fs::path(dir) / name;
-        if (access(path.c_str(), X_OK) == 0) return path.string();
-    }
-    return std::nullopt;
-}
-
-// A child process with its own environment additions and its output in a
-// file (or read back through a pipe, for the simulator's first lines).
-class Child {
-  public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
-          const fs::path& output, int* pipe_read = nullptr) {
-        std::vector<std::string> env(extra_env);
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        std::vector<char*> env_pointers, argv_pointers;
-        for (auto& e : env) env_pointers.push_back(e.data());
-        env_pointers.push_back(nullptr);
-        std::vector<std::string> args(argv);
-        for (auto& a : args) argv_pointers.push_back(a.data());
-        argv_pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        int out[2] = {-1, -1};
-        if (pipe_read) {
-            EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        } else {
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                             O_WRONLY | O_CREAT | O_APPEND, 0600);
-        }
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        EXPECT_EQ(posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv_pointers.data(),
-                              env_pointers.data()),
-                  0)
-            << args[0];
-        posix_spawn_file_actions_destroy(&actions);
-        if (pipe_read) {
-            close(out[1]);
-            *pipe_read = out[0];
-        }
-    }
-    ~Child() { Stop(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // The exit code once it has ended by itself; nothing while it runs.
-    std::optional<int> Ended() {
-        if (pid_ <= 0) return code_;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
-        pid_ = 0;
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return code_;
-    }
-    // SIGTERM and the exit code; -1 when it did not end by itself within 5 s.
-    int Stop() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
-        return Wait();
-    }
-    // The exit code once it ended, killed after 5 s (-1).
-    int Wait() {
-        if (pid_ <= 0) return code_;
-        int status = 0;
-        pid_t ended = 0;
-        for (int i = 0; i < 500 && (ended = waitpid(pid_, &status, WNOHANG)) == 0; ++i)
-            std::this_thread::sleep_for(milliseconds(10));
-        if (ended == pid_) {
-            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        } else {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        pid_ = 0;
-        return code_;
-    }
-
-  private:
-    pid_t pid_ = 0;
-    int code_ = -1;
-};
+using driver::testing::Child;
+using driver::testing::Chronyc;
+using driver::testing::Find;
+using driver::testing::Text;
 
 // The time service installed instead of chrony, if any.
 std::optional<std::string> OtherTimeService() {
@@ -133,16 +52,6 @@ std::optional<std::string> OtherTimeService() {
     return std::nullopt;
 }
 
-// chronyc's answer in its comma-separated form.
-std::string Chronyc(const std::string& chronyc, const fs::path& socket, const fs::path& dir) {
-    const auto out = dir / "chronyc.out";
-    fs::remove(out);
-    Child({chronyc, "-h", socket.string(), "-c", "-n", "sources"}, {}, out).Wait();
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The offset chronyd measures for the DCF source while it has selected it.
 std::optional<double> SelectedOffset(const std::string& sources) {
@@ -156,13 +65,6 @@ std::optional<double> SelectedOffset(const std::string& sources) {
         if (fields.size() >= 9) return std::stod(fields[8]);
     }
     return std::nullopt;
-}
-
-std::string Text(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A private chronyd (-x: it never touches the host's clock) reading a
@@ -203,19 +105,12 @@ class ChronyChain : public ::testing::Test {
             std::vector<std::string>{*chronyd_, "-x", "-d", "-u", user->pw_name, "-f",
                                      (dir_ / "chrony.conf").string()},
             std::vector<std::string>{}, dir_ / "chronyd.log");
-        int sim_out = -1;
-        std::vector<std::string> simulator_argv{SIMULATOR_PROGRAM};
-        for (const auto& option : driver::FastMinutes(kSpeed, seconds(20)))
-            simulator_argv.push_back(option);
-        simulator_ = std::make_unique<Child>(simulator_argv, std::vector<std::string>{},
-                                             dir_ / "simulator.log", &sim_out);
-        const std::string pts = driver::testing::ReadLine(sim_out);
-        const std::string offset_line = driver::testing::ReadLine(sim_out);
-        close(sim_out);
-        ASSERT_TRUE(pts.starts_with("/dev/pts/")) << pts;
-        ASSERT_TRUE(offset_line.starts_with("offset ")) << offset_line;
-        pts_ = pts;
-        ahead_ = std::stod(offset_line.substr(7));
+        driver::testing::SimulatedReceiver receiver;
+        ASSERT_NO_FATAL_FAILURE(driver::testing::StartReceiver(SIMULATOR_PROGRAM, kSpeed,
+                                                               dir_ / "simulator.log", receiver));
+        simulator_ = std::move(receiver.process);
+        pts_ = receiver.pts;
+        ahead_ = receiver.ahead;
     }
     void TearDown() override {
         simulator_.reset();
