@@ -52,7 +52,6 @@ std::optional<std::string> OtherTimeService() {
     return std::nullopt;
 }
 
-
 // The offset chronyd measures for the DCF source while it has selected it.
 std::optional<double> SelectedOffset(const std::string& sources) {
     // mode,state,name,stratum,poll,reach,last,adjusted offset,measured offset,error
