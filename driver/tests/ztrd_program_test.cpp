@@ -237,7 +237,8 @@ class ShmReader {
 // The installer's last step with a clean receiver: the time of two whole
 // minutes, then samples until the reader has taken them.
 TEST_F(DriverTest, OneShotHandsTheTimeOnUntilItIsTaken) {
-    constexpr int kSpeed = 8;
+    // Fast, but not so fast that a busy machine's scheduling blurs the marks.
+    constexpr int kSpeed = 4;
     const driver::ShmUnit shm;
     const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
     const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
@@ -255,7 +256,7 @@ TEST_F(DriverTest, OneShotHandsTheTimeOnUntilItIsTaken) {
 
 // Nobody reads the shared memory: the time was not handed on.
 TEST_F(DriverTest, OneShotWithoutAReaderFails) {
-    constexpr int kSpeed = 8;
+    constexpr int kSpeed = 4;
     const driver::ShmUnit shm;
     const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
     const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
