@@ -234,36 +234,37 @@ class ShmReader {
     std::thread thread_;
 };
 
+// A fast clean receiver and a shared-memory unit of the test's own for the
+// driver. Fast, but not so fast that a busy machine's scheduling blurs the marks.
+struct FastReceiver {
+    static constexpr int kSpeed = 4;
+    driver::ShmUnit shm;
+    ScopedVariable clock{"TEMPOLINO_CLOCK", shm.setting()};
+    ScopedVariable speed{"TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed)};
+    Simulator receiver{driver::FastMinutes(kSpeed, std::chrono::seconds(5))};
+};
+
 // The installer's last step with a clean receiver: the time of two whole
 // minutes, then samples until the reader has taken them.
 TEST_F(DriverTest, OneShotHandsTheTimeOnUntilItIsTaken) {
-    // Fast, but not so fast that a busy machine's scheduling blurs the marks.
-    constexpr int kSpeed = 4;
-    const driver::ShmUnit shm;
-    const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
-    const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
-    Simulator receiver(driver::FastMinutes(kSpeed, std::chrono::seconds(5)));
-    machine_.com_devices[0] = receiver.path();
-    ShmReader reader(shm);
+    FastReceiver fast;
+    machine_.com_devices[0] = fast.receiver.path();
+    ShmReader reader(fast.shm);
     steady_clock::duration took{};
     EXPECT_EQ(Run(" COM1 /U /T /N", &took), 0x0000);
     // 12 s before the first whole minute, two minutes, the hand-off: all fast.
-    EXPECT_LT(took, milliseconds((12 + 120 + 64) * 1000 / kSpeed + 5000));
-    EXPECT_GE(reader.taken(), 64 / kSpeed - 2);
+    EXPECT_LT(took, milliseconds((12 + 120 + 64) * 1000 / FastReceiver::kSpeed + 5000));
+    EXPECT_GE(reader.taken(), 64 / FastReceiver::kSpeed - 2);
     ASSERT_TRUE(reader.last()) << "no sample taken";
-    EXPECT_NEAR(*reader.last(), receiver.offset(), 0.1);
+    EXPECT_NEAR(*reader.last(), fast.receiver.offset(), 0.1);
 }
 
 // Nobody reads the shared memory: the time was not handed on.
 TEST_F(DriverTest, OneShotWithoutAReaderFails) {
-    constexpr int kSpeed = 4;
-    const driver::ShmUnit shm;
-    const ScopedVariable clock("TEMPOLINO_CLOCK", shm.setting());
-    const ScopedVariable speed("TEMPOLINO_DCF77_SPEED", std::to_string(kSpeed));
-    Simulator receiver(driver::FastMinutes(kSpeed, std::chrono::seconds(5)));
-    machine_.com_devices[0] = receiver.path();
+    FastReceiver fast;
+    machine_.com_devices[0] = fast.receiver.path();
     EXPECT_EQ(Run(" COM1 /U /N"), 0x0001);
-    EXPECT_TRUE(shm.Offset()) << "samples were written";
+    EXPECT_TRUE(fast.shm.Offset()) << "samples were written";
 }
 
 TEST_F(DriverTest, WithoutAMinuteTheOnceStartEndsInTime) {
