@@ -1,9 +1,10 @@
 // The program as a user leaves it on the desktop, for measuring what it costs
 // while it only shows the time: the frame with no clock, with analogue
 // clocks, or with running stopwatches started a tenth of a second apart (as
-// clicks would start them). Prints "ready" once the scene stands, then runs
-// the frame's event loop for the given number of seconds.
-// Usage: tikora_idle_scene none|analogue|stopwatches [count] [seconds]
+// clicks would start them, or `spacing` ms apart). Prints "ready" once the
+// scene stands, then runs the frame's event loop for the given number of
+// seconds.
+// Usage: tikora_idle_scene none|analogue|stopwatches [count] [seconds] [spacing]
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +19,11 @@ int main(int argc, char** argv) {
     const std::string_view scene = argc > 1 ? argv[1] : "";
     const int count = argc > 2 ? std::atoi(argv[2]) : 1;
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 60;
-    if (scene != "none" && scene != "analogue" && scene != "stopwatches") {
-        std::fputs("usage: tikora_idle_scene none|analogue|stopwatches [count] [seconds]\n",
-                   stderr);
+    const int spacing = argc > 4 ? std::atoi(argv[4]) : 100;
+    if ((scene != "none" && scene != "analogue" && scene != "stopwatches") || spacing < 0) {
+        std::fputs(
+            "usage: tikora_idle_scene none|analogue|stopwatches [count] [seconds] [spacing]\n",
+            stderr);
         return 2;
     }
     fw::Application::SetCommandLine(argc, argv);
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
             frame->CmWorldTime();
         } else {
             frame->CmStopwatch();
-            fw::testing::ProcessEvents(100);
+            fw::testing::ProcessEvents(spacing);
             frame->MDIChildren().back()->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
         }
     }

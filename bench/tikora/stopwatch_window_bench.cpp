@@ -1,5 +1,7 @@
 // Cost of a stopwatch window's Tick: ticks at the frame's pace (one in twenty
-// draws), a pair of ticks that redraws a digit, and 200 running windows.
+// draws), a pair of ticks that redraws a digit, 200 running windows, and a
+// whole minute of ten windows: their first (every digit shown for the first
+// time) or their third.
 
 #include "stopwatch/stopwatch_window.h"
 #include "tick_scene.h"
@@ -36,6 +38,24 @@ void BM_TickRedrawing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TickRedrawing);
+
+// Ten windows made anew for each iteration, run for `minute - 1` minutes
+// untimed, then the minute itself at the frame's 50 ms pace.
+void BM_TenWatchesMinute(benchmark::State& state) {
+    const int minute = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Scene scene(10);
+            for (int t = 0; t < (minute - 1) * 60'000; t += 50) scene.Tick(50);
+            state.ResumeTiming();
+            for (int t = 0; t < 60'000; t += 50) scene.Tick(50);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TenWatchesMinute)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "framework/class_registry.h"
 #include "framework/dialog_host.h"
+#include "framework/gdi/text_masks.h"
 #include "framework/host.h"
 #include "framework/mdi.h"
 #include "framework/menu_host.h"
@@ -209,6 +210,10 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int max_ms) {
         FlushDeletes();
     }
     return true;
+}
+
+int TextMasksMade() {
+    return fw::TextMasksMade();
 }
 
 int ClassRegistrations(const std::string& name) {

@@ -68,6 +68,10 @@ void ProcessEvents(int ms = 0);
 // waiting on a host timer without betting on how soon it fires.
 bool ProcessEventsUntil(const std::function<bool()>& done, int max_ms = 5000);
 
+// How many text masks fonts have made so far (each text's first drawing in a
+// font makes one).
+int TextMasksMade();
+
 // How often a window class name was registered.
 int ClassRegistrations(const std::string& name);
 

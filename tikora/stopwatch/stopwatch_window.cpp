@@ -14,6 +14,8 @@ constexpr fw::COLORREF kMagenta = fw::RGB(255, 0, 255);
 
 constexpr const char* kDigitTexts[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 constexpr const char* kColonText = ":";
+// Everything the window ever draws, each alone.
+constexpr const char* kAllTexts = "0123456789:";
 
 // Where each digit cell sits in the layout.
 constexpr std::array<Cell, kDigitCellCount> kCellPlace = {
@@ -55,6 +57,9 @@ void TStopwatchWindow::WMSize(fw::Msg& msg) {
     FontDesc.lfOrientation = 1000;
     const fw::HFONT previous = DigitFont;
     DigitFont = fw::CreateFontIndirect(FontDesc);
+    // The first minute shows every digit for the first time; made now, those
+    // ticks cost what all later ones do.
+    fw::PrepareText(DigitFont, kAllTexts);
     if (previous != nullptr) fw::DeleteObject(previous);
 }
 

@@ -73,4 +73,10 @@ bool GetTextExtentPoint(HDC dc, const char* text, int count, SIZE& size) {
     return true;
 }
 
+bool PrepareText(HFONT font, std::string_view characters) {
+    if (!IsLive(font)) return false;
+    font->masks.Prepare(font->font, font->metrics, characters);
+    return true;
+}
+
 }  // namespace fw

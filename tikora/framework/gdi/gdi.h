@@ -183,6 +183,10 @@ bool LineTo(HDC dc, int x, int y);
 bool TextOut(HDC dc, int x, int y, const char* text, int count);
 bool TextOut(HDC dc, int x, int y, std::string_view text);
 bool GetTextExtentPoint(HDC dc, const char* text, int count, SIZE& size);
+// Makes each of `characters`, drawn alone, ready to draw in `font` (our own
+// call, not a Windows one): the first TextOut of each then costs what the
+// later ones do. False for a font that is not live.
+bool PrepareText(HFONT font, std::string_view characters);
 
 // ---- blits ---------------------------------------------------------------------
 

@@ -13,7 +13,10 @@ namespace {
 // that is asked for many more starts afresh rather than grow without end.
 constexpr std::size_t kMasksPerFont = 128;
 
+int masks_made = 0;
+
 TextMask Measure(const QFont& font, const QFontMetrics& metrics, const QString& text) {
+    ++masks_made;
     TextMask mask;
     mask.advance = metrics.horizontalAdvance(text);
     // Room for glyphs that reach beyond their cell on any side.
@@ -60,6 +63,15 @@ const TextMask& TextMasks::Of(const QFont& font, const QFontMetrics& metrics,
     if (masks_.size() >= kMasksPerFont) masks_.clear();
     const QString shown = FromAnsi(text.data(), static_cast<int>(text.size()));
     return masks_.emplace(std::string(text), Measure(font, metrics, shown)).first->second;
+}
+
+void TextMasks::Prepare(const QFont& font, const QFontMetrics& metrics,
+                        std::string_view characters) {
+    for (std::size_t i = 0; i < characters.size(); ++i) Of(font, metrics, characters.substr(i, 1));
+}
+
+int TextMasksMade() {
+    return masks_made;
 }
 
 void PaintTextMask(QImage& image, const TextMask& mask, int x, int y, QRgb colour) {

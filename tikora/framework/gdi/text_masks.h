@@ -32,6 +32,10 @@ class TextMasks {
     // The mask of `text` (the window's own bytes, `FromAnsi` reads them) in
     // `font`, made on first use.
     const TextMask& Of(const QFont& font, const QFontMetrics& metrics, std::string_view text);
+    // The masks of each of `characters` alone, made now: a window that knows
+    // its texts pays for their first drawing when it makes its font, not on
+    // the ticks that first show them.
+    void Prepare(const QFont& font, const QFontMetrics& metrics, std::string_view characters);
 
   private:
     // Found by the bytes: a text drawn again costs no conversion.
@@ -43,6 +47,9 @@ class TextMasks {
     };
     std::unordered_map<std::string, TextMask, Hash, std::equal_to<>> masks_;
 };
+
+// How many masks have been made so far, in every font (for tests).
+int TextMasksMade();
 
 // Lights the mask's pixels with `colour`, its cell's top-left corner at (x, y);
 // clipped to the image (Format_RGB32).

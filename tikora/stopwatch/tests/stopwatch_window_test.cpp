@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/application.h"
@@ -104,6 +105,24 @@ TEST_F(StopwatchWindowTest, SizeSetsFontAndCells) {
     window_->SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MakeLong(300, 2));
     EXPECT_EQ(window_->FontDesc.lfHeight, 0);
     EXPECT_EQ(fw::LiveGdiCounts().Fonts, fonts);
+}
+
+// Every text the window shows is ready once its font is made: the ticks of
+// the first minute, each digit's first showing, make none, at any size.
+TEST_F(StopwatchWindowTest, FirstShowingOfEachDigitMakesNothing) {
+    for (const auto& [width, height] : {std::pair{kWidth, kHeight}, std::pair{333, 121}}) {
+        window_ = new TStopwatchWindow(nullptr, "Stoppuhr 02");
+        ASSERT_NE(app_.MakeWindow(window_), nullptr);
+        window_->SendMessage(fw::WM_SIZE, fw::SIZE_RESTORED, fw::MakeLong(width, height));
+        ASSERT_TRUE(window_->TimeKeeper->ParseEntry("095950"));  // every digit within 11 s
+        window_->InvalidateRect(true);
+        window_->UpdateWindow();
+        const int made = fw::testing::TextMasksMade();
+        Click();
+        TickFor(11'000);
+        EXPECT_EQ(Drawn(), "10:00:01") << width << " x " << height;
+        EXPECT_EQ(fw::testing::TextMasksMade(), made) << width << " x " << height;
+    }
 }
 
 TEST_F(StopwatchWindowTest, TickRedrawsOnlyTheCellThatChanged) {

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/gdi/gdi.h"
 #include "framework/gdi/qt_access.h"
+#include "framework/gdi/text_masks.h"
 #include "surface_fixture.h"
 
 namespace fw {
@@ -108,6 +110,39 @@ TEST_F(TextTest, DrawsWhatQtDrawsAnywhere) {
                     << y;
             }
     }
+}
+
+// A prepared font draws each of its characters without making anything on
+// the spot, and draws exactly what a font that made them on first use draws.
+TEST_F(TextTest, PreparedCharactersDrawTheSameWithoutMakingAMask) {
+    SetBkMode(dc, TRANSPARENT);
+    const HFONT prepared = CreateFontIndirect(DigitFont());
+    const char* characters = "0123456789:";
+    ASSERT_TRUE(PrepareText(prepared, characters));
+    const int made = TextMasksMade();
+    std::vector<std::vector<COLORREF>> pictures;
+    auto picture = [&](const char* text) {
+        surface.Fill(0);
+        Text(RGB(0, 255, 0), 4, 3, text);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x) pixels.push_back(surface.Pixel(x, y));
+        return pixels;
+    };
+    SelectObject(dc, prepared);
+    for (const char* c = characters; *c != '\0'; ++c)
+        pictures.push_back(picture(std::string(1, *c).c_str()));
+    EXPECT_EQ(TextMasksMade(), made);
+    picture("10");  // a text of two characters was not among them
+    EXPECT_EQ(TextMasksMade(), made + 1);
+
+    SelectObject(dc, font);
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(picture(std::string(1, characters[i]).c_str()), pictures[i])
+            << '"' << characters[i] << '"';
+    DeleteObject(prepared);
+    EXPECT_FALSE(PrepareText(prepared, characters));  // deleted
+    EXPECT_FALSE(PrepareText(nullptr, characters));
 }
 
 TEST_F(TextTest, OnlyTwoColoursAppear) {
