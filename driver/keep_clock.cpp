@@ -261,7 +261,9 @@ KeepResult KeepClock(int port, const std::string& device, const ClockSettings& s
     // Asleep until a byte, a line change, a stop, or the next moment anything
     // is due: a second closed, the reception line, the wait's end, the hand-off.
     const auto next = [&](PulseClock::time_point now) {
-        auto at = std::min(chain.NextStep(), report.NextAt(now));
+        auto at = chain.NextStep();
+        // The reception line and the wait's end matter until the first time.
+        if (!chain.first_set()) at = std::min(at, report.NextAt(now));
         if (run_once && !chain.first_set()) at = std::min(at, deadline);
         if (const auto first = chain.first_set(); first && once)
             at = std::min({at, *first + kNoReader / host.speed, *first + kHandOff / host.speed});
