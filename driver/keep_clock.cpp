@@ -20,6 +20,9 @@ namespace {
 
 using namespace std::chrono;
 
+// How long after its moment a second may wait to be closed by the next mark.
+constexpr milliseconds kCloseLate{1100};
+
 SystemTime SystemNow() {
     return time_point_cast<nanoseconds>(system_clock::now());
 }
@@ -261,7 +264,10 @@ KeepResult KeepClock(int port, const std::string& device, const ClockSettings& s
     // Asleep until a byte, a line change, a stop, or the next moment anything
     // is due: a second closed, the reception line, the wait's end, the hand-off.
     const auto next = [&](PulseClock::time_point now) {
+        // A second is closed when the next mark wakes the driver anyway; only
+        // without one does its own moment come a little later.
         auto at = chain.NextStep();
+        if (at != PulseClock::time_point::max()) at += kCloseLate;
         // The reception line and the wait's end matter until the first time.
         if (!chain.first_set()) at = std::min(at, report.NextAt(now));
         if (run_once && !chain.first_set()) at = std::min(at, deadline);
