@@ -1,8 +1,9 @@
 #pragma once
 // The driver's chain without a port or a clock: what a serial line shows
 // (modem-line states, bytes) through the pulse reader to the decoder. The
-// live driver, the replay of a capture and the benchmark all run it; none
-// of it reads a clock, so a capture replays at any speed.
+// replay of a capture and the benchmark run it; the live driver wires the
+// same reader and decoder with its timebase and outputs. None of it reads a
+// clock, so a capture replays at any speed.
 
 #include <cstdint>
 #include <vector>

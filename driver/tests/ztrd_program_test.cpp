@@ -16,9 +16,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,6 +269,62 @@ TEST_F(DriverTest, OneShotWithoutAReaderFails) {
     machine_.com_devices[0] = fast.receiver.path();
     EXPECT_EQ(Run(" COM1 /U /N"), 0x0001);
     EXPECT_TRUE(fast.shm.Offset()) << "samples were written";
+}
+
+// The CPU time a process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's parenthesis: state is the 3rd, utime the 14th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> values;
+    for (std::string value; fields >> value;) values.push_back(value);
+    return values.size() > 12 ? std::stol(values[11]) + std::stol(values[12]) : -1;
+}
+
+// Keeping the clock, the driver sleeps between marks: once it spun at full
+// CPU after its first time.
+TEST_F(DriverTest, KeepingTheClockSleepsBetweenMarks) {
+    FastReceiver fast;
+    ShmReader reader(fast.shm);
+    const ScopedVariable port("TEMPOLINO_COM1", fast.receiver.path());
+    // Its messages on a terminal, as a user sees them: the reception line
+    // is rewritten every second there, until the time is known.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ptsname(terminal), O_RDWR, 0);
+    pid_t pid = 0;
+    const char* argv[] = {DRIVER_PROGRAM, "COM1", "/R", "/F3", "/U", nullptr};
+    ASSERT_EQ(
+        posix_spawn(&pid, DRIVER_PROGRAM, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Reads what it writes while waiting, so it never blocks on a full terminal.
+    const auto drain_for = [&](steady_clock::duration span, const std::function<bool()>& done) {
+        char text[256];
+        for (const auto until = steady_clock::now() + span;
+             !done() && steady_clock::now() < until;) {
+            while (read(terminal, text, sizeof text) > 0) {
+            }
+            std::this_thread::sleep_for(milliseconds(200));
+        }
+    };
+    drain_for(std::chrono::seconds(90), [&] { return reader.taken() > 0; });
+    EXPECT_GT(reader.taken(), 0) << "no time handed on";
+    drain_for(std::chrono::seconds(2), [] { return false; });
+    const long before = CpuTicks(pid);
+    drain_for(std::chrono::seconds(4), [] { return false; });
+    const long used = CpuTicks(pid) - before;
+    // Four seconds of marks take a few milliseconds; spinning takes all four.
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK)) << used << " ticks";
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(DriverTest, WithoutAMinuteTheOnceStartEndsInTime) {
