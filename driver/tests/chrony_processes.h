@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -156,6 +157,18 @@ inline void StartReceiver(const std::string& program, int speed, const fs::path&
     ASSERT_TRUE(offset_line.starts_with("offset ")) << offset_line;
     receiver.pts = pts;
     receiver.ahead = std::stod(offset_line.substr(7));
+}
+
+// A private chronyd with the configuration `conf`, in the foreground as the
+// running user, with -x: it never touches the host's clock.
+inline std::unique_ptr<Child> StartChronyd(const std::string& chronyd, const fs::path& conf,
+                                           const fs::path& log) {
+    const passwd* user = getpwuid(geteuid());
+    EXPECT_NE(user, nullptr);
+    if (!user) return nullptr;
+    return std::make_unique<Child>(
+        std::vector<std::string>{chronyd, "-x", "-d", "-u", user->pw_name, "-f", conf.string()},
+        std::vector<std::string>{}, log);
 }
 
 }  // namespace driver::testing

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -98,12 +97,9 @@ class ChronyChain : public ::testing::Test {
                  << "pidfile " << (dir_ / "chronyd.pid").string() << "\n"
                  << "driftfile " << (dir_ / "chronyd.drift").string() << "\n";
         }
-        const passwd* user = getpwuid(geteuid());
-        ASSERT_NE(user, nullptr);
-        daemon_ = std::make_unique<Child>(
-            std::vector<std::string>{*chronyd_, "-x", "-d", "-u", user->pw_name, "-f",
-                                     (dir_ / "chrony.conf").string()},
-            std::vector<std::string>{}, dir_ / "chronyd.log");
+        daemon_ =
+            driver::testing::StartChronyd(*chronyd_, dir_ / "chrony.conf", dir_ / "chronyd.log");
+        ASSERT_TRUE(daemon_);
         driver::testing::SimulatedReceiver receiver;
         ASSERT_NO_FATAL_FAILURE(driver::testing::StartReceiver(SIMULATOR_PROGRAM, kSpeed,
                                                                dir_ / "simulator.log", receiver));

@@ -8,7 +8,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,13 +102,11 @@ class NetworkTime : public ::testing::Test {
                             " iburst minpoll -2 maxpoll -2\n"
                             "port 0\n" +
                             Private("b"));
-        const passwd* user = getpwuid(geteuid());
-        ASSERT_NE(user, nullptr);
-        for (const char* name : {"a", "b"})
-            daemons_.push_back(std::make_unique<Child>(
-                std::vector<std::string>{*chronyd_, "-x", "-d", "-u", user->pw_name, "-f",
-                                         (dir_ / (std::string(name) + ".conf")).string()},
-                std::vector<std::string>{}, dir_ / (std::string(name) + ".log")));
+        for (const std::string name : {"a", "b"}) {
+            daemons_.push_back(driver::testing::StartChronyd(*chronyd_, dir_ / (name + ".conf"),
+                                                             dir_ / (name + ".log")));
+            ASSERT_TRUE(daemons_.back());
+        }
         driver::testing::SimulatedReceiver receiver;
         ASSERT_NO_FATAL_FAILURE(driver::testing::StartReceiver(SIMULATOR_PROGRAM, kSpeed,
                                                                dir_ / "simulator.log", receiver));
