@@ -20,7 +20,7 @@
 
 #include "framework/application.h"
 #include "framework/test_hooks.h"
-#include "framework/tests/scratch_files.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ QStringList ButtonsOfTheOpenDialog(bool save, QString& caption) {
 }
 
 TEST(FileDialogTest, QtsOwnDialogSpeaksGerman) {
-    fw::testing::ScratchFolder scratch;
+    test_support::ScratchFolder scratch;
     ::setenv("XDG_CONFIG_HOME", (scratch / "settings").c_str(), 1);  // Qt's dialog settings
     fw::Application app("UHR");
     QString caption;
@@ -137,7 +137,7 @@ ShownList ListOfTheOpenDialog(const std::filesystem::path& folder) {
 // enough for them; Qt's model gave "281 bytes", "plain text document" and
 // "2 Jan 2027" in columns that cut them short.
 TEST(FileDialogTest, TheListSpeaksGermanInColumnsWideEnough) {
-    fw::testing::ScratchFolder scratch;
+    test_support::ScratchFolder scratch;
     // Qt's dialog keeps its column widths in the user's settings: not from
     // there, and not into them.
     ::setenv("XDG_CONFIG_HOME", (scratch / "settings").c_str(), 1);
@@ -145,7 +145,7 @@ TEST(FileDialogTest, TheListSpeaksGermanInColumnsWideEnough) {
     const std::pair<const char*, std::size_t> files[] = {
         {"one.tikora", 1}, {"desk.tikora", 281}, {"larger.tikora", 2030}, {"old.tar.gz", 10}};
     for (const auto& [name, size] : files)
-        fw::testing::WriteFile(scratch / name, std::string(size, 'a'));
+        test_support::WriteFile(scratch / name, std::string(size, 'a'));
     std::filesystem::create_directory(scratch / "Ordner A");
     // 2 January 2027, 13:05 local time.
     std::tm when{};

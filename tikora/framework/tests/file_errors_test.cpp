@@ -17,7 +17,7 @@
 #include <string>
 
 #include "framework/system_error.h"
-#include "framework/tests/scratch_files.h"
+#include "support/scratch_folder.h"
 #include "framework/whole_file.h"
 
 namespace {
@@ -25,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using fw::ReadFileResult;
 using Kind = fw::ReplaceFileError::Kind;
-using fw::testing::FileContents;
-using fw::testing::WriteFile;
+using test_support::FileContents;
+using test_support::WriteFile;
 
 // Runs `attempt` in a child process, which may change its user or its mounts
 // without touching the test's, and hands back what it found; nothing when
@@ -82,7 +82,7 @@ bool MountSmallFileSystem(const fs::path& where, unsigned long flags) {
 
 class FileErrorsTest : public ::testing::Test {
   protected:
-    fw::testing::ScratchFolder scratch;
+    test_support::ScratchFolder scratch;
     const fs::path& dir = scratch.Path();
 };
 
@@ -137,7 +137,7 @@ TEST_F(FileErrorsTest, EachFailedSaveSaysWhy) {
     // The write stops half way, as on a full disk.
     fw::ReplaceFileError why;
     {
-        const fw::testing::FileSizeLimit limit(16);
+        const test_support::FileSizeLimit limit(16);
         EXPECT_FALSE(fw::ReplaceWholeFile((dir / "big").string(), std::string(1000, 'x'), &why));
     }
     EXPECT_EQ(why.What, Kind::CannotWrite);

@@ -10,18 +10,18 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/tests/scratch_files.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fw::ReadFileResult;
-using fw::testing::FileContents;
-using fw::testing::WriteFile;
+using test_support::FileContents;
+using test_support::WriteFile;
 
 class WholeFileTest : public ::testing::Test {
   protected:
-    fw::testing::ScratchFolder scratch;
+    test_support::ScratchFolder scratch;
     const fs::path& dir = scratch.Path();
 };
 
@@ -72,7 +72,7 @@ TEST_F(WholeFileTest, FailedReplacementLeavesTheOldFile) {
     const fs::path file = dir / "doc.txt";
     WriteFile(file, "old document");
     {
-        const fw::testing::FileSizeLimit full_disk(16);
+        const test_support::FileSizeLimit full_disk(16);
         EXPECT_FALSE(fw::ReplaceWholeFile(file.string(), std::string(1000, 'x')));
     }
     EXPECT_EQ(FileContents(file), "old document");

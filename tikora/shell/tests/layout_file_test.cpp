@@ -8,7 +8,7 @@
 #include "analogue/analog_clock.h"
 #include "framework/file_dialog.h"
 #include "framework/placement.h"
-#include "framework/tests/scratch_files.h"
+#include "support/scratch_folder.h"
 #include "relax/relax_window.h"
 #include "shell/tests/frame_fixture.h"
 #include "stopwatch/stopwatch_window.h"
@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using stopwatch::TStopwatchWindow;
 
-using fw::testing::FileContents;
-using fw::testing::WriteFile;
+using test_support::FileContents;
+using test_support::WriteFile;
 
 // Everything a document could change: the windows (by identity too), the
 // counter and the current document.
@@ -73,7 +73,7 @@ class LayoutFileTest : public testing::FrameFixture {
         return Choose(CM_FILEOPEN);
     }
 
-    fw::testing::ScratchFolder scratch;
+    test_support::ScratchFolder scratch;
     const fs::path& dir = scratch.Path();
 };
 
@@ -222,7 +222,7 @@ TEST_F(LayoutFileTest, FailedSaveSaysWhy) {
     {
         fw::testing::MessageBoxScript boxes;
         {
-            const fw::testing::FileSizeLimit full_disk(20);
+            const test_support::FileSizeLimit full_disk(20);
             ASSERT_TRUE(SaveAs(dir / "big.tikora"));
         }
         ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -279,7 +279,7 @@ TEST_F(LayoutFileTest, FailedSaveLeavesTheOldDocument) {
     {
         fw::testing::MessageBoxScript boxes;
         {
-            const fw::testing::FileSizeLimit full_disk(20);
+            const test_support::FileSizeLimit full_disk(20);
             Choose(CM_FILESAVE);
         }
 

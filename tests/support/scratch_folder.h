@@ -1,23 +1,33 @@
 #pragma once
-// Files for tests: a scratch folder removed afterwards, whole-file helpers,
-// and a limit on file sizes that makes writes fail half way, as on a full disk.
+// Files for every test, fuzz target and benchmark: a scratch folder removed
+// afterwards, whole-file helpers, and a limit on file sizes that makes writes
+// fail half way, as on a full disk.
 
 #include <stdlib.h>
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-namespace fw::testing {
+namespace test_support {
 
 class ScratchFolder {
   public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tikoraXXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    // A new folder named `prefix` and six random letters under the temporary
+    // folder; a test cannot go on without it, so failing to make it aborts.
+    explicit ScratchFolder(const std::string& prefix = "tempolino") {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        path_ = pattern;
     }
     ~ScratchFolder() {
         std::error_code ignored;
@@ -69,4 +79,4 @@ class FileSizeLimit {
     rlimit saved_{};
 };
 
-}  // namespace fw::testing
+}  // namespace test_support
