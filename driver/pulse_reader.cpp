@@ -10,7 +10,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kLongestMark{500};
+// Longer than any mark, but not than a mark that noise lengthened: dropping
+// those would lose more 1-pulses (longer already) than 0-pulses, and bias
+// every bit towards 0.
+constexpr milliseconds kLongestMark{750};
 constexpr milliseconds kBitTime{20};  // 50 baud
 // How long the share of each level is looked at: long enough that a few
 // spikes do not decide, short enough to follow a receiver that is swapped.

@@ -14,8 +14,9 @@ constexpr double kQuietTo = 900;
 constexpr double kBitWeightCap = 2.5;
 // Log-likelihood ratios below this tell too little to be trusted.
 constexpr double kWeakHint = 0.7;
-// How much of its log-likelihood ratio a bit's reading is trusted with.
-constexpr double kTrust = 0.75;
+// For a short mark noise is taken as this much more frequent than measured:
+// a short mark that noise makes look long is the error that adds up.
+constexpr double kMoreNoise = 1.5;
 // Mark lengths are learnt from this many marks on.
 constexpr double kEndsToLearn = 15;
 
@@ -168,13 +169,12 @@ void MarkReader::LearnNoise(const SecondLine& line) {
         }
         return seen;
     };
-    // For a short mark noise is taken as twice as frequent as measured: a
-    // short mark that noise makes look long is the error that adds up.
     std::array<double, kBuckets> more_noise{};
     double rest = 1;
-    for (std::size_t b = 1; b < kBuckets; ++b) rest -= more_noise[b] = std::min(2 * noise[b], rest);
+    for (std::size_t b = 1; b < kBuckets; ++b)
+        rest -= more_noise[b] = std::min(kMoreNoise * noise[b], rest);
     more_noise[0] = rest;
-    const double more_near = std::min(1.0, 1.5 * noise_near);
+    const double more_near = std::min(1.0, kMoreNoise * noise_near);
     const auto added_noise = [&](const std::array<double, kBuckets>& mark) {
         std::array<double, kBuckets> seen{};
         for (std::size_t m = 0; m < kBuckets; ++m)
@@ -194,11 +194,10 @@ void MarkReader::LearnNoise(const SecondLine& line) {
     const double own_end = 0.98 * (1 - cover_share);
     one[kBuckets - 1] = one_buckets[kBuckets - 1] * own_end;
     one[kBuckets] = one_buckets[kBuckets - 1] * (1 - own_end);
-    // The model is rough: every ratio counts a quarter less than it says,
-    // and a weak hint, worth less than the error in estimating it, not at
+    // A weak hint, worth less than the error in estimating it, counts not at
     // all (it would add up over minutes to a bias).
     for (std::size_t b = 0; b < kClasses; ++b) {
-        const double ratio = kTrust * std::log((one[b] + 1e-4) / (zero[b] + 1e-4));
+        const double ratio = std::log((one[b] + 1e-4) / (zero[b] + 1e-4));
         bit_weight_[b] =
             std::abs(ratio) < kWeakHint ? 0 : std::clamp(ratio / kBitWeightCap, -1.0, 1.0);
     }

@@ -154,6 +154,21 @@ TEST(PulseReader, SpuriousPulsesDoNotTurnTheLevel) {
         }
 }
 
+// A mark that noise joined into one long pulse is still a pulse: dropping
+// it would lose 1-pulses (longer already) more often than 0-pulses.
+TEST(PulseReader, AMarkThatNoiseLengthenedIsKept) {
+    const std::vector<testing::Mark> marks = {{0, 200},    {1000, 600}, {2000, 100},
+                                              {3000, 700}, {4000, 100}, {5000, 200}};
+    Recorder seen;
+    PulseReader reader(seen, {line::kDcd, ReceiverSignal::Level::Active, false});
+    reader.OnLines(At(-500), 0);
+    for (const auto& e : testing::OnModemLine(marks, line::kDcd, true))
+        reader.OnLines(e.at, e.value);
+    std::vector<std::pair<int, int>> expected;
+    for (const auto& m : marks) expected.emplace_back(m.start, m.width);
+    EXPECT_EQ(Seen(seen), expected);
+}
+
 // Of several lines moving, the one whose marks stand alone a second (or
 // two) apart is heard: not a line with a pulse every 330 ms (which are a
 // second apart too, three at a time), not a copy of the marks a little
