@@ -1,5 +1,5 @@
 // The installer: the terminal is the PC's screen and keyboard, the
-// environment describes the PC (see the README), the command line is the
+// environment describes the PC (see docs/install.md), the command line is the
 // DOS command tail.
 
 #include <cstdio>
