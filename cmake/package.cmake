@@ -44,7 +44,7 @@ endif()")
 
 # The system's side. The unit names the driver by the prefix installed to.
 set(tempolino_unit ${CMAKE_BINARY_DIR}/system/ztrd.service)
-install(CODE "file(READ \"${PROJECT_SOURCE_DIR}/driver/ztrd.service\" unit)
+install(CODE "file(READ \"${PROJECT_SOURCE_DIR}/driver/app/ztrd.service\" unit)
 string(REPLACE \"/usr/lib/tempolino/\" \"\${CMAKE_INSTALL_PREFIX}/${tempolino_kitdir}/\" unit \"\${unit}\")
 file(WRITE \"${tempolino_unit}\" \"\${unit}\")"
   COMPONENT system EXCLUDE_FROM_ALL)

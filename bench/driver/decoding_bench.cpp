@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/decoding_chain.h"
+#include "driver/dcf77/decoding_chain.h"
 #include "receiver_simulator/receiver_line.h"
 #include "receiver_simulator/uart.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "driver/capture/replay.h"
-#include "driver/user_text.h"
+#include "driver/core/user_text.h"
 
 namespace {
 

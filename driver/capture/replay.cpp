@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/capture/vcd_reader.h"
-#include "driver/decoding_chain.h"
+#include "driver/dcf77/decoding_chain.h"
 
 namespace driver::capture {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "driver/dcf77/decoder.h"
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 
 namespace driver::capture {
 

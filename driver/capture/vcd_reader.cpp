@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "driver/user_text.h"
+#include "driver/core/user_text.h"
 
 namespace driver::capture {
 namespace {

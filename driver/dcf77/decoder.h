@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "driver/dcf77/telegram.h"
-#include "driver/pulse.h"
+#include "driver/core/pulse.h"
 
 namespace driver::dcf77 {
 

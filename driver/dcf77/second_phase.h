@@ -10,7 +10,7 @@
 #include <chrono>
 #include <optional>
 
-#include "driver/pulse.h"
+#include "driver/core/pulse.h"
 
 namespace driver::dcf77 {
 

@@ -1,10 +1,10 @@
-#include "driver/clock_keeper.h"
+#include "driver/keeper/clock_keeper.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "driver/environment.h"
+#include "driver/core/environment.h"
 
 namespace driver {
 namespace {

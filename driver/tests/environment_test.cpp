@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "driver/environment.h"
-#include "driver/user_text.h"
+#include "driver/core/environment.h"
+#include "driver/core/user_text.h"
 
 namespace driver {
 namespace {

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "driver/pulse_reader.h"
-#include "driver/receiver_check.h"
+#include "driver/core/pulse_reader.h"
+#include "driver/core/receiver_check.h"
 #include "driver/tests/clean_receiver.h"
 
 namespace driver {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/receiver_test.h"
+#include "driver/host/receiver_test.h"
 #include "driver/tests/clean_receiver.h"
 
 namespace driver {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "driver/line_source.h"
+#include "driver/core/line_source.h"
 
 namespace driver::testing {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/serial_port.h"
+#include "driver/host/serial_port.h"
 
 namespace driver {
 namespace {

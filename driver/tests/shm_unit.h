@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/clock_output.h"
+#include "driver/host/clock_output.h"
 
 namespace driver {
 

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "console/dos/dos.h"
-#include "driver/clock_output.h"
+#include "driver/host/clock_output.h"
 #include "driver/tests/fast_minutes.h"
 #include "driver/tests/read_line.h"
 #include "driver/tests/shm_unit.h"

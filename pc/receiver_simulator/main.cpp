@@ -46,7 +46,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 #include "receiver_simulator/receiver_line.h"
 #include "receiver_simulator/timeline.h"
 #include "receiver_simulator/uart.h"

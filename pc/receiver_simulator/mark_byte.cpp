@@ -1,6 +1,6 @@
 #include "receiver_simulator/mark_byte.h"
 
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 #include "receiver_simulator/dcf77_code.h"
 
 namespace pc {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 
 namespace pc {
 

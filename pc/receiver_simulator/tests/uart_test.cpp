@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 #include "receiver_simulator/receiver_line.h"
 
 namespace pc {

@@ -4,7 +4,7 @@
 // pass `speed` times faster until the first minute has been received, and
 // at the host's pace from that mark on.
 
-#include "driver/pulse.h"
+#include "driver/core/pulse.h"
 
 namespace driver {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "driver/pulse.h"
+#include "driver/core/pulse.h"
 
 namespace driver {
 

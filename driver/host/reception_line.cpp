@@ -1,4 +1,4 @@
-#include "driver/reception_line.h"
+#include "driver/host/reception_line.h"
 
 #include <cstdio>
 

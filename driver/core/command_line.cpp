@@ -1,9 +1,9 @@
-#include "driver/command_line.h"
+#include "driver/core/command_line.h"
 
 #include <charconv>
 #include <string_view>
 
-#include "driver/user_text.h"
+#include "driver/core/user_text.h"
 
 namespace driver {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 
 #include <bit>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "driver/environment.h"
+#include "driver/core/environment.h"
 
 #include <charconv>
 
-#include "driver/user_text.h"
+#include "driver/core/user_text.h"
 
 namespace driver {
 namespace {

@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 
 namespace driver {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/line_source.h"
+#include "driver/core/line_source.h"
 
 namespace driver {
 

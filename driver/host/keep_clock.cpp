@@ -1,4 +1,4 @@
-#include "driver/keep_clock.h"
+#include "driver/host/keep_clock.h"
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "driver/clock_keeper.h"
+#include "driver/keeper/clock_keeper.h"
 #include "driver/dcf77/decoder.h"
-#include "driver/reception_line.h"
-#include "driver/serial_port.h"
-#include "driver/timebase.h"
+#include "driver/host/reception_line.h"
+#include "driver/host/serial_port.h"
+#include "driver/core/timebase.h"
 
 namespace driver {
 namespace {

@@ -33,7 +33,7 @@
 #include <optional>
 #include <vector>
 
-#include "driver/pulse.h"
+#include "driver/core/pulse.h"
 
 namespace driver {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/dcf77/decoder.h"
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 
 namespace driver {
 

@@ -1,4 +1,4 @@
-#include "driver/clock_keeper.h"
+#include "driver/keeper/clock_keeper.h"
 
 namespace driver {
 namespace {

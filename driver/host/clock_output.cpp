@@ -1,4 +1,4 @@
-#include "driver/clock_output.h"
+#include "driver/host/clock_output.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

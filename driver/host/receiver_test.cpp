@@ -1,9 +1,9 @@
-#include "driver/receiver_test.h"
+#include "driver/host/receiver_test.h"
 
 #include <optional>
 
-#include "driver/receiver_check.h"
-#include "driver/serial_port.h"
+#include "driver/core/receiver_check.h"
+#include "driver/host/serial_port.h"
 
 namespace driver {
 

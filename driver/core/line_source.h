@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "driver/pulse_reader.h"
+#include "driver/core/pulse_reader.h"
 
 namespace driver {
 

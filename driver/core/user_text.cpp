@@ -1,4 +1,4 @@
-#include "driver/user_text.h"
+#include "driver/core/user_text.h"
 
 #include <cstdint>
 #include <cstdio>

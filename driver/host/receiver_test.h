@@ -6,8 +6,8 @@
 #include <chrono>
 #include <string>
 
-#include "driver/line_source.h"
-#include "driver/pulse_reader.h"
+#include "driver/core/line_source.h"
+#include "driver/core/pulse_reader.h"
 
 namespace driver {
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "driver/command_line.h"
+#include "driver/core/command_line.h"
 #include "driver/dcf77/decoder.h"
 
 namespace driver {

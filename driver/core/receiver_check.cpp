@@ -1,4 +1,4 @@
-#include "driver/receiver_check.h"
+#include "driver/core/receiver_check.h"
 
 namespace driver {
 namespace {

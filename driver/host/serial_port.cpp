@@ -1,4 +1,4 @@
-#include "driver/serial_port.h"
+#include "driver/host/serial_port.h"
 
 #include <fcntl.h>
 #include <poll.h>

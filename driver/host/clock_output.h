@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "driver/clock_keeper.h"
-#include "driver/environment.h"
+#include "driver/keeper/clock_keeper.h"
+#include "driver/core/environment.h"
 
 namespace driver {
 
