@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/host/clock_output.h"
 #include "driver/core/command_line.h"
 #include "driver/core/environment.h"
+#include "driver/core/user_text.h"
+#include "driver/host/clock_output.h"
 #include "driver/host/keep_clock.h"
 #include "driver/host/receiver_test.h"
-#include "driver/core/user_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "driver/dcf77/decoder.h"
 #include "driver/core/pulse_reader.h"
+#include "driver/dcf77/decoder.h"
 
 namespace driver::capture {
 

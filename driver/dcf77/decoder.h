@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "driver/dcf77/telegram.h"
 #include "driver/core/pulse.h"
+#include "driver/dcf77/telegram.h"
 
 namespace driver::dcf77 {
 

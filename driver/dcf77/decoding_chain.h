@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/dcf77/decoder.h"
 #include "driver/core/pulse_reader.h"
+#include "driver/dcf77/decoder.h"
 
 namespace driver {
 

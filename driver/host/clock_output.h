@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "driver/keeper/clock_keeper.h"
 #include "driver/core/environment.h"
+#include "driver/keeper/clock_keeper.h"
 
 namespace driver {
 

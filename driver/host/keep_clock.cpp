@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "driver/keeper/clock_keeper.h"
+#include "driver/core/timebase.h"
 #include "driver/dcf77/decoder.h"
 #include "driver/host/reception_line.h"
 #include "driver/host/serial_port.h"
-#include "driver/core/timebase.h"
+#include "driver/keeper/clock_keeper.h"
 
 namespace driver {
 namespace {

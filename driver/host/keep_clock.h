@@ -8,9 +8,9 @@
 #include <chrono>
 #include <string>
 
-#include "driver/host/clock_output.h"
 #include "driver/core/command_line.h"
 #include "driver/core/environment.h"
+#include "driver/host/clock_output.h"
 
 namespace driver {
 
