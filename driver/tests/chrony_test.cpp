@@ -26,6 +26,7 @@
 
 #include "driver/tests/chrony_processes.h"
 #include "driver/tests/shm_unit.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -83,8 +84,6 @@ class ChronyChain : public ::testing::Test {
                              << *other << " weg (scripts/install-deps --chrony installiert es)";
             FAIL() << "chronyd or chronyc is missing, and no other time service explains it";
         }
-        std::string pattern = (fs::temp_directory_path() / "ztrd-chrony-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
         ASSERT_TRUE(shm_.made()) << "no free shared-memory unit";
         socket_ = dir_ / "chronyd.sock";
         {
@@ -110,7 +109,6 @@ class ChronyChain : public ::testing::Test {
     void TearDown() override {
         simulator_.reset();
         daemon_.reset();
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
 
     std::unique_ptr<Child> StartDriver(const std::vector<std::string>& words) {
@@ -126,7 +124,8 @@ class ChronyChain : public ::testing::Test {
     std::string DriverLog() const { return Text(dir_ / "driver.log"); }
 
     std::optional<std::string> chronyd_, chronyc_;
-    fs::path dir_, socket_;
+    test_support::ScratchFolder scratch_{"ztrd-chrony"};
+    fs::path dir_ = scratch_.Path(), socket_;
     driver::ShmUnit shm_;
     std::unique_ptr<Child> daemon_, simulator_;
     std::string pts_;

@@ -25,6 +25,7 @@
 
 #include "driver/tests/chrony_processes.h"
 #include "driver/tests/shm_unit.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -84,8 +85,6 @@ class NetworkTime : public ::testing::Test {
         if (!chronyd_ || !chronyc_)
             GTEST_SKIP()
                 << "chronyd or chronyc is not installed (scripts/install-deps installs chrony)";
-        std::string pattern = (fs::temp_directory_path() / "ztrd-network-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
         ASSERT_TRUE(shm_.made()) << "no free shared-memory unit";
         port_ = FreeLoopbackPort();
         ASSERT_GT(port_, 0);
@@ -118,7 +117,6 @@ class NetworkTime : public ::testing::Test {
         driver_.reset();
         simulator_.reset();
         daemons_.clear();
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
 
     // The command socket, pid and drift file of each chronyd in the test's folder.
@@ -150,7 +148,8 @@ class NetworkTime : public ::testing::Test {
     }
 
     std::optional<std::string> chronyd_, chronyc_;
-    fs::path dir_;
+    test_support::ScratchFolder scratch_{"ztrd-network"};
+    fs::path dir_ = scratch_.Path();
     driver::ShmUnit shm_;
     int port_ = -1;
     std::vector<std::unique_ptr<Child>> daemons_;

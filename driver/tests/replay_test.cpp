@@ -17,6 +17,7 @@
 
 #include "driver/capture/replay.h"
 #include "driver/tests/clean_receiver.h"
+#include "support/scratch_folder.h"
 
 namespace driver::capture {
 namespace {
@@ -153,12 +154,6 @@ TEST(ReplayCapture, ACleanCaptureGivesTheTimeItTells) {
 // The program: its command line, its file, its exit codes.
 class ReplayProgram : public ::testing::Test {
   protected:
-    ReplayProgram() {
-        std::string pattern = (fs::temp_directory_path() / "replay-test-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    ~ReplayProgram() override { fs::remove_all(dir_); }
-
     struct Ended {
         int code = -1;
         std::string out, errors;
@@ -193,7 +188,8 @@ class ReplayProgram : public ::testing::Test {
         std::ofstream(dir_ / name) << text;
         return dir_ / name;
     }
-    fs::path dir_;
+    test_support::ScratchFolder scratch_{"replay-test"};
+    fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(ReplayProgram, ReplaysAFileOrItsInput) {

@@ -32,6 +32,7 @@
 #include "driver/tests/fast_minutes.h"
 #include "driver/tests/read_line.h"
 #include "driver/tests/shm_unit.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -110,8 +111,6 @@ class ScopedVariable {
 class DriverTest : public ::testing::Test {
   protected:
     DriverTest() {
-        std::string pattern = (fs::temp_directory_path() / "ztrd-test-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
         fs::create_directories(base_ / "c/TEMPOLI");
         fs::copy_file(DRIVER_PROGRAM, base_ / "c/TEMPOLI/ZTRD.COM");
         machine_.drives[2] = dos::Drive{base_ / "c", "TEMPOLI", false, std::nullopt};
@@ -120,7 +119,6 @@ class DriverTest : public ::testing::Test {
         machine_.com_devices[0] = (base_ / "no-such-device").string();
         machine_.com_devices[1] = (base_ / "no-such-device").string();
     }
-    ~DriverTest() override { fs::remove_all(base_); }
 
     // The exit status word of ZTRD.COM started with `tail`, and how long it ran.
     std::uint16_t Run(const std::string& tail, steady_clock::duration* took = nullptr) {
@@ -131,7 +129,8 @@ class DriverTest : public ::testing::Test {
         return pc.GetReturnCode();
     }
 
-    fs::path base_;
+    test_support::ScratchFolder scratch_{"ztrd-test"};
+    fs::path base_ = scratch_.Path();
     dos::Machine machine_;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/tests/read_line.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -89,12 +90,8 @@ class Simulator {
 
 class DriverStart : public ::testing::Test {
   protected:
-    DriverStart() {
-        std::string pattern = (fs::temp_directory_path() / "ztrd-start-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
-    }
-    ~DriverStart() override { fs::remove_all(base_); }
-    fs::path base_;
+    test_support::ScratchFolder scratch_{"ztrd-start"};
+    fs::path base_ = scratch_.Path();
 };
 
 TEST_F(DriverStart, RefusedSettingsEndItWithTwo) {
