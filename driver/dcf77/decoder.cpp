@@ -33,6 +33,9 @@ constexpr double kSureForNoise = 5;
 // and there must be enough of them.
 constexpr double kAgreeing = 0.9;
 constexpr int kClearBits = 40;
+// With /C each of two minutes in a row must have this many clear bits of
+// its time (of the 41 it has), all agreeing.
+constexpr int kCheckedBits = 30;
 // How much the missing mark's place must lead before the minute is found.
 constexpr double kMinuteMargin = 2.5;
 // The weight of bits 0 (always 0) and 20 (always 1) for the minute's phase.
@@ -90,8 +93,6 @@ struct Decoder::State {
     SoftBits last_bits{};
     std::optional<std::int64_t> last_minute_gap;
     int zone_against = 0;  // minutes in a row whose zone bits disagree
-    // The last whole minutes read bit by bit, for /C.
-    std::deque<std::pair<std::int64_t, std::optional<MinuteTime>>> whole;
 
     bool confirmed = false;
     std::int64_t base_slot = 0;
@@ -133,7 +134,6 @@ void Decoder::State::ForgetTime() {
     first_gap.reset();
     last_minute_gap.reset();
     zone_against = 0;
-    whole.clear();
     confirmed = false;
     leap_at.reset();
 }
@@ -334,17 +334,6 @@ void Decoder::State::EndOfMinute(std::int64_t gap, int extra) {
     evidence.Add(index, bits);
     last_bits = bits;
     last_minute_gap = gap;
-
-    if (seen == 59) {
-        std::bitset<59> hard;
-        bool clear = true;
-        for (std::size_t i = 0; i < 59; ++i) {
-            hard[i] = bits[i] > 0;
-            clear = clear && (i < 16 || std::abs(bits[i]) >= 0.2f);
-        }
-        whole.emplace_back(gap, clear ? DecodeTelegram(hard) : std::nullopt);
-        if (whole.size() > 2) whole.pop_front();
-    }
     Check(gap, bits);
 }
 
@@ -374,10 +363,13 @@ void Decoder::State::Check(std::int64_t gap, const SoftBits& bits) {
     } else {
         if (!sure) return;
         if (check_successive) {
-            // Two whole minutes in a row, each read bit by bit, agreeing with the evidence.
-            if (whole.size() < 2 || whole[0].first + 60 != whole[1].first) return;
-            for (const auto& [at, minute] : whole)
-                if (!minute || minute->utc != *Told(at)) return;
+            // Two minutes in a row, each telling the time on its own: enough
+            // of its bits received clearly, and none of them against it.
+            const int index = static_cast<int>((gap - *first_gap) / 60);
+            for (const int minute : {index - 1, index}) {
+                const auto own = evidence.fit_of(minute);
+                if (own.clear_bits < kCheckedBits || own.agreeing < 1) return;
+            }
         }
         confirmed = true;
         base_slot = gap + 1;

@@ -8,9 +8,7 @@
 //   century, 58 parity over 36-57. BCD, least significant bit first; each
 //   parity bit makes its field's count of ones even.
 
-#include <bitset>
 #include <chrono>
-#include <optional>
 
 namespace driver::dcf77 {
 
@@ -23,11 +21,5 @@ struct MinuteTime {
 
     friend bool operator==(const MinuteTime&, const MinuteTime&) = default;
 };
-
-// The time the telegram tells, when it is consistent in itself: bit 0 is
-// 0 and bit 20 is 1, exactly one zone bit is set, all three parities hold,
-// every number is BCD within its range, the date exists (years 2000 to
-// 2099) and the weekday is that date's. Bits 1 to 15 are not looked at.
-std::optional<MinuteTime> DecodeTelegram(const std::bitset<59>& bits);
 
 }  // namespace driver::dcf77

@@ -150,29 +150,37 @@ void TimeEvidence::Add(int index, const SoftBits& bits) {
     Decide();
 }
 
-TimeEvidence::Fit TimeEvidence::fit() const {
+void TimeEvidence::Count(const Minute& minute, int& agree, int& clear) const {
     constexpr float kClear = 0.5f;
-    int agree = 0, clear = 0;
     const auto check = [&](float bit, bool sent) {
         if (std::abs(bit) < kClear) return;
         ++clear;
         agree += (bit > 0) == sent;
     };
-    for (const auto& minute : recent_) {
-        const std::uint32_t time = TimeOfDayCode((best_time_ + minute.index) % kMinutesOfDay);
-        for (int k = 0; k < 15; ++k)
-            check(minute.bits[static_cast<std::size_t>(kFirstTimeBit + k)], (time >> k & 1) != 0);
-        const int day = best_date_ + MidnightsBefore(dated_with_, minute.index);
-        if (day < kDays) {
-            const std::uint32_t date = DateCode(day);
-            for (int k = 0; k < 23; ++k)
-                check(minute.bits[static_cast<std::size_t>(kFirstDateBit + k)],
-                      (date >> k & 1) != 0);
-        }
-        check(minute.bits[17], summer_time());
-        check(minute.bits[18], !summer_time());
-        check(minute.bits[20], true);
+    const std::uint32_t time = TimeOfDayCode((best_time_ + minute.index) % kMinutesOfDay);
+    for (int k = 0; k < 15; ++k)
+        check(minute.bits[static_cast<std::size_t>(kFirstTimeBit + k)], (time >> k & 1) != 0);
+    const int day = best_date_ + MidnightsBefore(dated_with_, minute.index);
+    if (day < kDays) {
+        const std::uint32_t date = DateCode(day);
+        for (int k = 0; k < 23; ++k)
+            check(minute.bits[static_cast<std::size_t>(kFirstDateBit + k)], (date >> k & 1) != 0);
     }
+    check(minute.bits[17], summer_time());
+    check(minute.bits[18], !summer_time());
+    check(minute.bits[20], true);
+}
+
+TimeEvidence::Fit TimeEvidence::fit() const {
+    int agree = 0, clear = 0;
+    for (const auto& minute : recent_) Count(minute, agree, clear);
+    return {clear > 0 ? static_cast<double>(agree) / clear : 0, clear};
+}
+
+TimeEvidence::Fit TimeEvidence::fit_of(int index) const {
+    int agree = 0, clear = 0;
+    for (const auto& minute : recent_)
+        if (minute.index == index) Count(minute, agree, clear);
     return {clear > 0 ? static_cast<double>(agree) / clear : 0, clear};
 }
 

@@ -49,6 +49,8 @@ class TimeEvidence {
         int clear_bits = 0;
     };
     Fit fit() const;
+    // The same for minute `index` alone (nothing when it is no longer kept).
+    Fit fit_of(int index) const;
     // Minutes scored since the last Clear.
     int minutes() const { return count_; }
 
@@ -58,6 +60,7 @@ class TimeEvidence {
         SoftBits bits;
     };
     void ScoreDate(const Minute& minute);
+    void Count(const Minute& minute, int& agree, int& clear) const;
     void Decide();
 
     // The last minutes, to score the dates again when the best time of day

@@ -16,7 +16,8 @@ namespace driver {
 
 // With /N, the longest wait for a sure time: a clean signal gives it with
 // the second whole minute at the latest, after up to a minute's wait for
-// the first to begin; /C needs a whole minute more.
+// the first to begin; /C allows a minute more, for one whose bits do not
+// all agree.
 inline constexpr std::chrono::seconds kOnceWait{185};
 inline constexpr std::chrono::seconds kOnceWaitChecked{245};
 // Handing the time to chronyd or ntpd once: a sample every second for this

@@ -290,13 +290,45 @@ TEST(Decoder, SecondsThatMoveAreFoundAgainWithoutAWrongTime) {
     EXPECT_TRUE(decoder.reception().time_known);
 }
 
-// /C: only two whole minutes read bit by bit, in a row and agreeing.
-TEST(Decoder, WithTheCheckTwoWholeMinutesAgree) {
-    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 3);
-    const auto marks = Decode(Line(start, minutes(5), {}), Steady(start + minutes(5)), true);
-    ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, "checked"));
-    ASSERT_FALSE(marks.empty());
-    EXPECT_EQ(marks.front().utc, Utc(2026, 12, 20, 13, 28));
+// /C: besides the evidence, two minutes in a row that each tell the time on
+// their own: 30 of its bits or more received clearly, none of them against
+// it.
+TEST(Decoder, WithTheCheckTwoMinutesInARowTellTheTime) {
+    const struct {
+        const char* what;
+        int start_second;  // of 13:25 UTC
+        int flipped_bit;   // in the minute 13:26 sends (-1: none)
+        int first_minute;  // the first time: second 0 of this minute of 13:xx
+    } cases[] = {
+        {"the running minute's time bits seen", 3, -1, 27},
+        {"only its date bits seen: two whole minutes", 40, -1, 28},
+        {"one clear bit against the time: the next two minutes", 3, 45, 29},
+    };
+    for (const auto& c : cases) {
+        const sys_seconds start = Utc(2026, 12, 20, 13, 25, c.start_second);
+        const Code code = [&](sys_seconds minute) {
+            auto bits = pc::Dcf77Code(minute);
+            if (minute == Utc(2026, 12, 20, 13, 26) && c.flipped_bit >= 0) bits.flip(c.flipped_bit);
+            return bits;
+        };
+        const auto marks =
+            Decode(Line(start, minutes(5), {}, 1, code), Steady(start + minutes(5)), true);
+        ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, c.what));
+        ASSERT_FALSE(marks.empty()) << c.what;
+        EXPECT_EQ(marks.front().utc, Utc(2026, 12, 20, 13, c.first_minute)) << c.what;
+    }
+}
+
+// A minute need not be whole for /C: with one mark in ten lost (almost no
+// minute has all 59) the check still gives the time, and never a wrong one.
+TEST(Decoder, WithTheCheckLostMarksStillGiveTheTime) {
+    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 17);
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+        const auto marks = Decode(Line(start, minutes(10), {.lost = 0.1}, seed),
+                                  Steady(start + minutes(10)), true);
+        ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, "checked, 10 % lost"));
+        EXPECT_FALSE(marks.empty()) << "seed " << seed;
+    }
 }
 
 TEST(Decoder, ReceptionTellsTheSecondMarksAndBits) {
