@@ -57,7 +57,8 @@ int KeepTheClock(const driver::DriverCommand& command, const std::string& device
             return Fail(
                 PortName(command.port, device),
                 "keine sichere Zeit innerhalb von " +
-                    std::to_string(driver::OnceWait(*command.settings).count() / host->speed) +
+                    std::to_string(driver::OnceWait(*command.settings, host->speed).count() /
+                                   host->speed) +
                     " Sekunden; die Uhr wurde nicht gestellt");
         case driver::KeepResult::Failed:
             break;

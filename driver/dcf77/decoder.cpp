@@ -33,6 +33,9 @@ constexpr double kSureForNoise = 5;
 // and there must be enough of them.
 constexpr double kAgreeing = 0.9;
 constexpr int kClearBits = 40;
+// Before a minute's end the evidence is asked only where noise begins in
+// fewer of the seconds' quiet halves than this.
+constexpr double kEarlyNoise = 0.05;
 // With /C each of two minutes in a row must have this many clear bits of
 // its time (of the 41 it has), all agreeing.
 constexpr int kCheckedBits = 30;
@@ -81,6 +84,7 @@ struct Decoder::State {
     bool locked = false;
     PulseClock::duration phase{};
     std::int64_t next_slot = 0;
+    std::int64_t first_slot = 0;  // the first second looked at since the lock
     std::vector<Slot> ring = std::vector<Slot>(kRing);
 
     MarkReader reader;
@@ -120,9 +124,13 @@ struct Decoder::State {
     void FindMinute(std::int64_t n);
     void EndOfMinute(std::int64_t gap, int extra);
     void Check(std::int64_t gap, const SoftBits& bits);
+    void CheckEarly(std::int64_t n);
+    bool Sure(const TimeEvidence& e, std::int64_t gap) const;
+    void Confirm(std::int64_t gap, const TimeEvidence& e);
+    void ReadFlags(std::int64_t gap, const SoftBits& bits);
     sys_seconds Count(std::int64_t n) const { return base_utc + seconds(n - base_slot); }
     MinuteTime MinuteOf(sys_seconds utc) const;
-    std::optional<sys_seconds> Told(std::int64_t gap) const;
+    std::optional<sys_seconds> Told(const TimeEvidence& e, std::int64_t gap) const;
 };
 
 Decoder::Decoder(bool check_successive, bool whole_minutes_only)
@@ -164,6 +172,7 @@ void Decoder::State::Lock(PulseClock::duration found) {
         duration_cast<seconds>(from.time_since_epoch() + seconds(1) - PulseClock::duration(1))
             .count();
     last_mark = next_slot;
+    first_slot = next_slot;
 }
 
 void Decoder::OnPulse(const Pulse& pulse) {
@@ -271,6 +280,7 @@ void Decoder::State::Close(std::int64_t n, std::vector<TimeMark>& marks) {
     }
     FindMinute(n);
     if (minute_gap && Mod(n, 60) == *minute_gap) EndOfMinute(n, 0);
+    CheckEarly(n);
     if (confirmed && n >= base_slot) {
         const sys_seconds utc = Count(n);
         const bool second_zero = Mod(n - 1, 60) == *minute_gap;
@@ -337,24 +347,53 @@ void Decoder::State::EndOfMinute(std::int64_t gap, int extra) {
     Check(gap, bits);
 }
 
-std::optional<sys_seconds> Decoder::State::Told(std::int64_t gap) const {
+std::optional<sys_seconds> Decoder::State::Told(const TimeEvidence& e, std::int64_t gap) const {
     if (!first_gap) return std::nullopt;
     const auto index = (gap - *first_gap) / 60;
-    const local_days date = local_days(2000y / January / 1) + days(evidence.date());
-    const local_seconds local = date + minutes(evidence.time_of_day() + index);
-    return sys_seconds(local.time_since_epoch()) - hours(evidence.summer_time() ? 2 : 1);
+    const local_days date = local_days(2000y / January / 1) + days(e.date());
+    const local_seconds local = date + minutes(e.time_of_day() + index);
+    return sys_seconds(local.time_since_epoch()) - hours(e.summer_time() ? 2 : 1);
+}
+
+// Whether `e`, the minute that ends at `gap` scored last, is sure of the time.
+bool Decoder::State::Sure(const TimeEvidence& e, std::int64_t gap) const {
+    const auto fit = e.fit();
+    // The noisier the line, the rougher the bits' weights: ask for more.
+    const double needed = kSure + kSureForNoise * reader.noise();
+    if (e.time_of_day_sureness() < needed || e.date_sureness() < needed ||
+        e.zone_sureness() < needed || fit.agreeing < kAgreeing || fit.clear_bits < kClearBits)
+        return false;
+    if (confirmed || !check_successive) return true;
+    // Two minutes in a row, each telling the time on its own: enough of its
+    // bits received clearly, and none of them against it.
+    const int index = static_cast<int>((gap - *first_gap) / 60);
+    for (const int minute : {index - 1, index}) {
+        const auto own = e.fit_of(minute);
+        if (own.clear_bits < kCheckedBits || own.agreeing < 1) return false;
+    }
+    return true;
+}
+
+// From the second after `gap` on, the time `e` tells is counted.
+void Decoder::State::Confirm(std::int64_t gap, const TimeEvidence& e) {
+    confirmed = true;
+    base_slot = gap + 1;
+    base_utc = *Told(e, gap);
+    summer = e.summer_time();
+}
+
+// The announcements of the minute that ends at `gap`.
+void Decoder::State::ReadFlags(std::int64_t gap, const SoftBits& bits) {
+    zone_announced = bits[16] > 0.3f;
+    leap_at.reset();
+    if (bits[19] > 0.3f) leap_at = LeapSecondAfter(Count(gap + 1));
+    if (leap_at == inserted_leap) leap_at.reset();
 }
 
 void Decoder::State::Check(std::int64_t gap, const SoftBits& bits) {
-    const auto fit = evidence.fit();
-    // The noisier the line, the rougher the bits' weights: ask for more.
-    const double needed = kSure + kSureForNoise * reader.noise();
-    const bool sure = evidence.time_of_day_sureness() >= needed &&
-                      evidence.date_sureness() >= needed && evidence.zone_sureness() >= needed &&
-                      fit.agreeing >= kAgreeing && fit.clear_bits >= kClearBits;
-    const auto told = Told(gap);
+    const bool sure = Sure(evidence, gap);
     if (confirmed) {
-        if (sure && *told != Count(gap + 1)) {
+        if (sure && *Told(evidence, gap) != Count(gap + 1)) {
             // Sure evidence against the count: neither is trusted any more.
             ForgetTime();
             return;
@@ -362,24 +401,36 @@ void Decoder::State::Check(std::int64_t gap, const SoftBits& bits) {
         if (sure) summer = evidence.summer_time();
     } else {
         if (!sure) return;
-        if (check_successive) {
-            // Two minutes in a row, each telling the time on its own: enough
-            // of its bits received clearly, and none of them against it.
-            const int index = static_cast<int>((gap - *first_gap) / 60);
-            for (const int minute : {index - 1, index}) {
-                const auto own = evidence.fit_of(minute);
-                if (own.clear_bits < kCheckedBits || own.agreeing < 1) return;
-            }
-        }
-        confirmed = true;
-        base_slot = gap + 1;
-        base_utc = *told;
-        summer = evidence.summer_time();
+        Confirm(gap, evidence);
     }
-    zone_announced = bits[16] > 0.3f;
-    leap_at.reset();
-    if (bits[19] > 0.3f) leap_at = LeapSecondAfter(Count(gap + 1));
-    if (leap_at == inserted_leap) leap_at.reset();
+    ReadFlags(gap, bits);
+}
+
+// The running minute's bits may confirm the time the last minute told
+// before the running one ends: the evidence, scored with them on a copy, is
+// asked as at a minute's end once the running minute has brought its time
+// bits (to second 35), and each second from the one the start began in
+// (the bits the first minute missed) on to that. So a clean start has its
+// time about 120 seconds later, whatever second it began in.
+void Decoder::State::CheckEarly(std::int64_t n) {
+    if (confirmed || whole_minutes_only || !minute_gap || !last_minute_gap) return;
+    // Asked more often, the evidence would more often be wrong by chance
+    // where noise makes the bits' weights rough: on a quiet line only.
+    if (reader.noise() > kEarlyNoise) return;
+    const std::int64_t gap = *last_minute_gap;
+    if (n - gap >= 60) return;
+    const auto began = Mod(first_slot - *minute_gap - 1, 60);
+    const auto second = n - gap;  // the running minute's bits 0 to second - 1 are in
+    if (second < 19 || (second < began && second != 36) || (second > 36 && second != began)) return;
+    SoftBits bits{};
+    for (int i = 0; i < second; ++i)
+        if (const Slot* slot = Seen(gap + 1 + i))
+            bits[static_cast<std::size_t>(i)] = reader.Soft(slot->line, slot->open_from);
+    TimeEvidence with_running = evidence;
+    with_running.Add(static_cast<int>((gap + 60 - *first_gap) / 60), bits);
+    if (!Sure(with_running, gap + 60)) return;
+    Confirm(gap, with_running);
+    ReadFlags(gap, last_bits);
 }
 
 MinuteTime Decoder::State::MinuteOf(sys_seconds utc) const {

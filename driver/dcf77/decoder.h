@@ -42,11 +42,12 @@ struct Reception {
 
 class Decoder {
   public:
-    // `check_successive` (/C): a time is sure only after two whole minutes
-    // that agree, whatever the evidence before. `whole_minutes_only`: the
-    // part of a minute seen at the start counts for nothing, so a clean
-    // signal gives its time with the second whole minute, whenever it began
-    // (a fast simulated receiver switches to the host's pace there).
+    // `check_successive` (/C): a time is sure only when, besides, two
+    // minutes in a row each tell it on their own. `whole_minutes_only`: the
+    // part of a minute seen at the start counts for nothing and the evidence
+    // is asked at minutes' ends only, so a clean signal gives its time with
+    // the second whole minute, whenever it began (a fast simulated receiver
+    // switches to the host's pace there).
     explicit Decoder(bool check_successive = false, bool whole_minutes_only = false);
     ~Decoder();
     Decoder(const Decoder&) = delete;

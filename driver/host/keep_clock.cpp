@@ -185,8 +185,10 @@ class ReceptionReport {
 
 }  // namespace
 
-std::chrono::seconds OnceWait(const ClockSettings& settings) {
-    return settings.plausibility_check ? kOnceWaitChecked : kOnceWait;
+std::chrono::seconds OnceWait(const ClockSettings& settings, int speed) {
+    const auto wait = settings.plausibility_check ? kOnceWaitChecked : kOnceWait;
+    // At a test speed only whole minutes count: the time comes a minute later.
+    return speed > 1 ? wait + std::chrono::minutes(1) : wait;
 }
 
 KeepResult KeepClock(int port, const std::string& device, const ClockSettings& settings,
@@ -208,7 +210,7 @@ KeepResult KeepClock(int port, const std::string& device, const ClockSettings& s
     ReceptionReport report(port);
 
     const auto began = PulseClock::now();
-    const auto wait = OnceWait(settings);
+    const auto wait = OnceWait(settings, host.speed);
     if (run_once)
         report.Say("warte höchstens " + std::to_string(wait.count() / host.speed) +
                    " Sekunden auf eine sichere Zeit (Strg-C bricht ab)");

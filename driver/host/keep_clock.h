@@ -14,12 +14,12 @@
 
 namespace driver {
 
-// With /N, the longest wait for a sure time: a clean signal gives it with
-// the second whole minute at the latest, after up to a minute's wait for
-// the first to begin; /C allows a minute more, for one whose bits do not
-// all agree.
-inline constexpr std::chrono::seconds kOnceWait{185};
-inline constexpr std::chrono::seconds kOnceWaitChecked{245};
+// With /N, the longest wait for a sure time: a clean signal gives it two
+// minutes after the first mark, and a few seconds later in bytes (each is
+// read 190 ms after its mark began, a second is closed 1.45 s after its
+// start); /C asks a minute whose 30 clear bits come by second 50 or so.
+inline constexpr std::chrono::seconds kOnceWait{130};
+inline constexpr std::chrono::seconds kOnceWaitChecked{185};
 // Handing the time to chronyd or ntpd once: a sample every second for this
 // long after the first (four polls of chronyd's `poll 4`), so that they take
 // it; cut short when nobody has read one by kNoReader. At a test speed
@@ -38,7 +38,8 @@ KeepResult KeepClock(int port, const std::string& device, const ClockSettings& s
                      bool run_once, const HostSettings& host, ClockOutput& output,
                      std::string& why);
 
-// The wait of a start with /N, in the receiver's time.
-std::chrono::seconds OnceWait(const ClockSettings& settings);
+// The wait of a start with /N, in the receiver's time, at the receiver's
+// `speed` (1 for real time).
+std::chrono::seconds OnceWait(const ClockSettings& settings, int speed);
 
 }  // namespace driver

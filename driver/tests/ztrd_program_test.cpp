@@ -335,7 +335,7 @@ TEST_F(DriverTest, WithoutAMinuteTheOnceStartEndsInTime) {
     machine_.com_devices[0] = pulses.path();
     steady_clock::duration took{};
     EXPECT_EQ(Run(" COM1 /R /F60 /C /S /N", &took), 0x0001);
-    // With /C two whole minutes after the first begins: 245 s.
+    // With /C 185 s, and at a test speed a minute more (only whole minutes count).
     EXPECT_GE(took, milliseconds(245'000 / kSpeed - 500));
     EXPECT_LT(took, milliseconds(245'000 / kSpeed + 3000));
     EXPECT_FALSE(shm.Offset()) << "the clock was not set";

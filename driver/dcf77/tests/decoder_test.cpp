@@ -110,16 +110,19 @@ void ExpectRight(const std::vector<TimeMark>& marks, const std::string& what) {
     }
 }
 
-TEST(Decoder, ACleanSignalGivesItsTimeWithTheSecondMinuteItTells) {
+// A time needs each of its bits received in two minutes: those the start
+// saw of the minute it began in, the first whole minute, and the rest from
+// the next one as they come. So a clean signal gives it two minutes after
+// the start at the latest, at the end of the first whole minute when the
+// start saw all of the time's bits (from second 17 on).
+TEST(Decoder, ACleanSignalGivesItsTimeTwoMinutesAfterItsStartAtTheLatest) {
     const struct {
         int start_second;  // of 13:25 UTC
-        int first_minute;  // the first time: second 0 of this minute of 13:xx
+        int first_second;  // the first time: this second of 13:27
     } cases[] = {
-        // The running minute's time bits (21 to 35) were seen: with the first whole minute.
-        {3, 27},
-        // They were not: the second whole minute confirms the first.
-        {30, 28},
-        {58, 28},
+        {.start_second = 3, .first_second = 0},    // with the end of 13:26
+        {.start_second = 30, .first_second = 30},  // 13:27's bits 17 to 30 confirm
+        {.start_second = 58, .first_second = 58},  // 13:27's bits 17 to 57 confirm
     };
     for (const auto& c : cases) {
         const sys_seconds start = Utc(2026, 12, 20, 13, 25, c.start_second);
@@ -127,15 +130,15 @@ TEST(Decoder, ACleanSignalGivesItsTimeWithTheSecondMinuteItTells) {
         const std::string what = "start at second " + std::to_string(c.start_second);
         ASSERT_NO_FATAL_FAILURE(ExpectRight(marks, what));
         ASSERT_FALSE(marks.empty()) << what;
-        EXPECT_EQ(marks.front().utc, Utc(2026, 12, 20, 13, c.first_minute)) << what;
-        EXPECT_TRUE(marks.front().telegram) << what;
+        EXPECT_EQ(marks.front().utc, Utc(2026, 12, 20, 13, 27, c.first_second)) << what;
+        EXPECT_EQ(marks.front().telegram, c.first_second == 0) << what;
         // From then on every second, 59 of each minute too, counted.
         for (std::size_t i = 1; i < marks.size(); ++i)
             EXPECT_EQ(marks[i].utc, marks[i - 1].utc + seconds(1)) << what;
         EXPECT_EQ(marks.back().utc, start + minutes(5) - seconds(2)) << what;
         EXPECT_FALSE(marks.front().minute.summer_time);
         EXPECT_EQ(marks.front().minute.local,
-                  local_days(2026y / December / 20) + hours(14) + minutes(c.first_minute));
+                  local_days(2026y / December / 20) + hours(14) + minutes(27));
     }
 }
 
@@ -332,11 +335,12 @@ TEST(Decoder, WithTheCheckLostMarksStillGiveTheTime) {
 }
 
 TEST(Decoder, ReceptionTellsTheSecondMarksAndBits) {
-    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 30);
+    // Begun at second 50: the time is not sure before second 50 of 13:27.
+    const sys_seconds start = Utc(2026, 12, 20, 13, 25, 50);
     Decoder decoder;
     EXPECT_FALSE(decoder.reception().second_found);
     // Lose the marks of seconds 10 and 11 of 13:27.
-    auto line = Line(start, minutes(2) + seconds(12), {});
+    auto line = Line(start, minutes(1) + seconds(52), {});
     std::erase_if(line, [&](const Pulse& p) {
         return p.start >= Steady(Utc(2026, 12, 20, 13, 27, 10)) &&
                p.start < Steady(Utc(2026, 12, 20, 13, 27, 12));
