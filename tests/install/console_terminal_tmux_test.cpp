@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal/demo_status.h"
+#include "demo/demo_status.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -272,7 +272,7 @@ TEST(ConsoleTerminal, ScrollingRowShowsTheGridAfterEveryStep) {
         {"vt220", Colours::None, true},
         {"xterm-256color", Colours::Sixteen, true},
     };
-    namespace demo = console::terminal::demo;
+    namespace demo = terminal_demo;
     constexpr int kSteps = 12;
     for (const auto& c : cases) {
         Pane pane(80, 25, Script(c.term));

@@ -10,7 +10,7 @@
 #include "console/cp437.h"
 #include "console/dos/dos.h"
 #include "console/keys.h"
-#include "console/terminal/demo_status.h"
+#include "demo/demo_status.h"
 #include "console/terminal/terminal.h"
 #include "textui/fatal_error.h"
 
@@ -50,7 +50,7 @@ int main() {
     con.GotoXY(1, 10);
     con.TextAttr(0x07);
     con.CPuts("Taste:");
-    namespace demo = console::terminal::demo;
+    namespace demo = terminal_demo;
     std::size_t step = 0;
     const auto put_cell = [&con](int column, console::Cell cell) {
         const std::uint8_t bytes[2] = {cell.ch, cell.attr};
