@@ -87,8 +87,8 @@ struct ScratchPc {
 // its output holds the path box's field; the installer is ended then.
 double seconds_to_first_screen(const ScratchPc& pc) {
     winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
+    size.ws_col = console::kColumns;
+    size.ws_row = console::kRows;
     int master = -1;
     const auto start = Clock::now();
     const pid_t child = forkpty(&master, nullptr, nullptr, &size);
