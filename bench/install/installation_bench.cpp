@@ -23,6 +23,7 @@
 #include "console/dos/dos.h"
 #include "flow/final_box.h"
 #include "pty_terminal.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -72,15 +73,13 @@ BENCHMARK(BM_FinalBoxWaitingForAKey)
 
 // A floppy with the driver and an empty hard disk, removed at the end.
 struct ScratchPc {
-    fs::path root;
+    test_support::ScratchFolder folder{"install-bench"};
+    const fs::path& root = folder.Path();
     ScratchPc() {
-        std::string pattern = (fs::temp_directory_path() / "install-bench-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         fs::create_directories(root / "A");
         fs::create_directories(root / "C");
-        std::ofstream(root / "A" / "ZTRD.COM") << "driver";
+        test_support::WriteFile(root / "A" / "ZTRD.COM", "driver");
     }
-    ~ScratchPc() { fs::remove_all(root); }
 };
 
 // Starts the installer on a new pseudo-terminal and gives the seconds until

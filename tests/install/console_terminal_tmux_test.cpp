@@ -540,8 +540,8 @@ TEST(ConsoleTerminal, EveryWayOutRestoresTheTerminal) {
 }
 
 TEST(ConsoleTerminal, RedirectedStandardOutputGoesToTheFile) {
-    char pattern[] = "/tmp/console-out-XXXXXX";
-    const std::string out = std::string(mkdtemp(pattern)) + "/out.txt";
+    const test_support::ScratchFolder scratch("console-out");
+    const std::string out = (scratch / "out.txt").string();
     Pane pane(80, 25, Script("tmux-256color", "> " + out));
     ASSERT_TRUE(pane.WaitFor("Taste:"));
     pane.Keys("f");
@@ -551,7 +551,6 @@ TEST(ConsoleTerminal, RedirectedStandardOutputGoesToTheFile) {
     std::ifstream file(out);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "Gerät nicht gefunden\n");
-    std::filesystem::remove_all(std::filesystem::path(out).parent_path());
 }
 
 TEST(ConsoleTerminal, TooSmallTerminalEndsWithCode3BeforeDrawing) {
