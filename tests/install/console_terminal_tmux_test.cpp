@@ -27,7 +27,7 @@ using tmux::Quote;
 // One cell of the pane as capture-pane -e shows it; colours in ANSI
 // numbering (0-15), -1 for the default.
 struct Styled {
-    std::string glyph;
+    std::string glyph{};
     int fg = -1, bg = -1;
     bool bold = false, blink = false, reverse = false;
     friend bool operator==(const Styled&, const Styled&) = default;
