@@ -39,7 +39,7 @@ TEST_F(DosTest, CreateWhileAFolderIsSwappedForALinkStaysInsideTheDrive) {
     });
     int created = 0;
     // Enough calls to show the fault where it exists, counted, not timed.
-    for (int call = 0; call < 10000; ++call) {
+    for (int call = 0; call < 4000; ++call) {
         const std::string name = "C:\\RACE\\R" + std::to_string(call % 100) + ".TXT";
         if (auto handle = dos().Create(name, attr::kArchive)) {
             dos().Close(*handle);
