@@ -23,6 +23,7 @@
 #include "console/dos/beneath.h"
 #include "console/dos/dos.h"
 #include "console/dos/path.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -166,9 +167,9 @@ void run(std::uint8_t operation, std::string_view path, std::string_view second,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (fs::temp_directory_path() / "dos-path-fuzz-XXXXXX").string();
-    g_base = fs::canonical(mkdtemp(pattern.data()));
-    std::atexit([] { fs::remove_all(g_base); });
+    // Removed when the fuzzer exits, which ends the process through exit().
+    static const test_support::ScratchFolder scratch("dos-path-fuzz");
+    g_base = fs::canonical(scratch.Path());
     g_root = g_base / "drive" / "c";
     g_outside = g_base / "drive" / "outside";
     fs::create_directories(g_outside / "DIR");

@@ -21,6 +21,7 @@
 #include "console/dos/dos.h"
 #include "console/fake/fake.h"
 #include "flow/startup_file.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ std::string expected(const std::string& old, bool deactivate) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (fs::temp_directory_path() / "startup-fuzz-XXXXXX").string();
-    g_drive = mkdtemp(pattern.data());
-    std::atexit([] { fs::remove_all(g_drive); });
+    // Removed when the fuzzer exits, which ends the process through exit().
+    static const test_support::ScratchFolder scratch("startup-fuzz");
+    g_drive = scratch.Path();
     return 0;
 }
 

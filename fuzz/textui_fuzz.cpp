@@ -79,9 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input in(data, size);
     console::fake::Machine pc(patterned(in.Byte()));
     textui::forget_cursor_shape();
-    textui::set_cursor(static_cast<std::uint8_t>(in.Between(1, 2)));
-    textui::set_cursor(0);
-    pc.console.Window(in.Between(1, 40), in.Between(1, 12), in.Between(41, 80), in.Between(13, 25));
+    textui::set_cursor(
+        static_cast<std::uint8_t>(in.Between(textui::cursor_solid, textui::cursor_normal)));
+    textui::set_cursor(textui::cursor_hidden);
+    pc.console.Window(in.Between(1, 40), in.Between(1, 12), in.Between(41, console::kColumns),
+                      in.Between(13, console::kRows));
     pc.console.TextAttr(in.Byte());
     pc.console.GotoXY(in.Between(1, 30), in.Between(1, 12));
     const console::ConsoleState caller = pc.console.GetTextInfo();
@@ -91,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = in.Lines(6, 70, "\n\r");
     const std::string items = in.Lines(30, 60, "\n");
     const std::string helps = in.Lines(30, 60, "\n");
-    const int column = in.Between(0, 80), row = in.Between(0, 20);
+    const int column = in.Between(0, console::kColumns), row = in.Between(0, 20);
     const auto field = static_cast<std::uint8_t>(in.Between(0, 70));
     const auto low = static_cast<std::int16_t>(in.Between(0, 255) - 128);
     const auto high = static_cast<std::int16_t>(low + in.Between(0, 255));
@@ -102,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int keys = 0;
     while (!in.Done() && keys < 200) {
         const std::uint16_t k = in.Key();
-        if (esc_allowed || key::Char(k) != 27) {
+        if (esc_allowed || !key::IsEsc(k)) {
             pc.keyboard.Push(k);
             ++keys;
         }

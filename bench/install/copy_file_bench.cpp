@@ -21,8 +21,8 @@ namespace {
 constexpr std::int32_t kSize = 256 * 1024 * 1024;
 
 const std::filesystem::path& Root() {
-    static const bench::ScratchFolder folder("copy-bench", "SOURCE", kSize);
-    return folder.root;
+    static const bench::FolderWithLargeFile folder("copy-bench", "SOURCE", kSize);
+    return folder.Root();
 }
 
 bool CopyFile(console::dos::Dos& pc_dos) {

@@ -20,8 +20,8 @@ constexpr std::uint16_t kPiece = 16384;
 
 // One drive C: in a temporary folder holding SOURCE.BIN, made once.
 const std::filesystem::path& Root() {
-    static const bench::ScratchFolder folder("dos-bench", "SOURCE.BIN", kFileSize);
-    return folder.root;
+    static const bench::FolderWithLargeFile folder("dos-bench", "SOURCE.BIN", kFileSize);
+    return folder.Root();
 }
 
 void BM_HandleCopy(benchmark::State& state) {

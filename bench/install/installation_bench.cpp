@@ -23,6 +23,7 @@
 #include "console/dos/dos.h"
 #include "flow/final_box.h"
 #include "pty_terminal.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -72,23 +73,21 @@ BENCHMARK(BM_FinalBoxWaitingForAKey)
 
 // A floppy with the driver and an empty hard disk, removed at the end.
 struct ScratchPc {
-    fs::path root;
+    test_support::ScratchFolder folder{"install-bench"};
+    const fs::path& root = folder.Path();
     ScratchPc() {
-        std::string pattern = (fs::temp_directory_path() / "install-bench-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         fs::create_directories(root / "A");
         fs::create_directories(root / "C");
-        std::ofstream(root / "A" / "ZTRD.COM") << "driver";
+        test_support::WriteFile(root / "A" / "ZTRD.COM", "driver");
     }
-    ~ScratchPc() { fs::remove_all(root); }
 };
 
 // Starts the installer on a new pseudo-terminal and gives the seconds until
 // its output holds the path box's field; the installer is ended then.
 double seconds_to_first_screen(const ScratchPc& pc) {
     winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
+    size.ws_col = console::kColumns;
+    size.ws_row = console::kRows;
     int master = -1;
     const auto start = Clock::now();
     const pid_t child = forkpty(&master, nullptr, nullptr, &size);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "console/console.h"
 #include "console/terminal/terminal.h"
 
 namespace bench {
@@ -20,8 +21,8 @@ struct PtyTerminal {
 
     PtyTerminal() {
         winsize size{};
-        size.ws_col = 80;
-        size.ws_row = 25;
+        size.ws_col = console::kColumns;
+        size.ws_row = console::kRows;
         if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
         fcntl(master, F_SETFL, O_NONBLOCK);
         // The same terminal type on every machine unless BENCH_TERM names

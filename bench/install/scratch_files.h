@@ -5,46 +5,36 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "console/dos/dos.h"
+#include "support/scratch_folder.h"
 
 extern char** environ;
 
 namespace bench {
 
-// A temporary folder holding the file `name` of `size` bytes (whole MB); the
+// A scratch folder holding the file `name` of `size` bytes (whole MB); the
 // folder goes with the object.
-class ScratchFolder {
+class FolderWithLargeFile {
   public:
-    ScratchFolder(const char* prefix, const char* name, std::size_t size) {
-        namespace fs = std::filesystem;
-        std::string pattern =
-            (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        root = pattern;
-        std::ofstream out(root / name, std::ios::binary);
+    FolderWithLargeFile(const char* prefix, const char* name, std::size_t size) : folder_(prefix) {
+        std::ofstream out(folder_ / name, std::ios::binary);
         std::vector<char> block(1 << 20);
         for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31 + 7);
         for (std::size_t n = 0; n < size / block.size(); ++n)
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    ~ScratchFolder() { std::filesystem::remove_all(root); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Root() const { return folder_.Path(); }
 
-    std::filesystem::path root;
+  private:
+    test_support::ScratchFolder folder_;
 };
 
 // A machine whose only drive, C:, is `root`, and current.

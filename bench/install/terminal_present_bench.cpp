@@ -30,7 +30,7 @@ template <typename Change>
 void Measure(benchmark::State& state, Change change) {
     Pty& pty = Terminal();
     console::Console& con = pty.console();
-    con.Window(1, 1, 80, 25);
+    con.Window(1, 1, console::kColumns, console::kRows);
     con.TextAttr(0x1E);
     con.ClrScr();
     con.Present();
@@ -49,6 +49,10 @@ const std::string kText =
     " Bitte legen Sie die Diskette mit dem Treiber in Laufwerk A: ein und druecken "
     "Sie eine Taste, um die Installation fortzusetzen. ";
 
+// The status row scrolls in the column before the last.
+constexpr int kStatusRow = console::kRows;
+constexpr int kLastColumn = console::kColumns - 1;
+
 char Letter(long step, int column) {
     return kText[static_cast<std::size_t>(step + column) % kText.size()];
 }
@@ -63,22 +67,22 @@ void BM_OneCell(benchmark::State& state) {
 void BM_OneRow(benchmark::State& state) {
     Measure(state, [](console::Console& con, long step) {
         con.GotoXY(1, 12);
-        for (int column = 1; column <= 80; ++column) con.PutCh(step % 2 ? 'x' : 'o');
+        for (int column = 1; column <= console::kColumns; ++column) con.PutCh(step % 2 ? 'x' : 'o');
     });
 }
 
 void BM_ScrollStep(benchmark::State& state) {
     Measure(state, [](console::Console& con, long step) {
-        con.MoveText(3, 25, 79, 25, 2, 25);
-        con.GotoXY(79, 25);
-        con.PutCh(static_cast<std::uint8_t>(Letter(step, 78)));
+        con.MoveText(3, kStatusRow, kLastColumn, kStatusRow, 2, kStatusRow);
+        con.GotoXY(kLastColumn, kStatusRow);
+        con.PutCh(static_cast<std::uint8_t>(Letter(step, kLastColumn - 1)));
     });
 }
 
 void BM_RowAllNew(benchmark::State& state) {
     Measure(state, [](console::Console& con, long step) {
-        con.GotoXY(2, 25);
-        for (int column = 0; column < 78; ++column)
+        con.GotoXY(2, kStatusRow);
+        for (int column = 0; column < kLastColumn - 1; ++column)
             con.PutCh(static_cast<std::uint8_t>(Letter(step * 7, column)));
     });
 }

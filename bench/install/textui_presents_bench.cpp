@@ -14,7 +14,7 @@ namespace {
 constexpr int kSteps = 8;
 
 void BM_StatusPresentsPerStep(benchmark::State& state) {
-    const std::string still(78, 'x');
+    const std::string still(textui::status_width, 'x');
     const std::string scrolling = still + std::string(kSteps, 'y');
     long extra = 0, steps = 0;
     for (auto _ : state) {

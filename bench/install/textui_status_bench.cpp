@@ -10,6 +10,7 @@
 
 #include "pty_terminal.h"
 #include "textui/cursor.h"
+#include "textui/layout.h"
 #include "textui/screen.h"
 
 namespace {
@@ -26,8 +27,8 @@ struct Terminal {
 
     Terminal() {
         use = std::make_unique<console::UseConsole>(pty.console());
-        textui::set_cursor(2);
-        textui::set_cursor(0);
+        textui::set_cursor(textui::cursor_normal);
+        textui::set_cursor(textui::cursor_hidden);
         Present();
     }
     // Presents and gives the bytes the terminal received since the last call.
@@ -48,17 +49,17 @@ Terminal& terminal() {
 void rewrite_status(const std::string& text) {
     console::Console& con = console::Active();
     const console::ConsoleState caller = con.GetTextInfo();
-    textui::show_status(text.substr(0, 78));
-    for (std::size_t k = 1; k + 78 <= text.size() && !con.KeyWaiting(); ++k) {
+    textui::show_status(text.substr(0, textui::status_width));
+    for (std::size_t k = 1; k + textui::status_width <= text.size() && !con.KeyWaiting(); ++k) {
         con.Window(caller.winleft, caller.wintop, caller.winright, caller.winbottom);
         con.GotoXY(caller.curx, caller.cury);
-        textui::set_cursor(3);
+        textui::set_cursor(textui::cursor_remembered);
         con.Present();
-        textui::set_cursor(0);
-        con.Window(1, 25, 80, 25);
-        con.TextAttr(0x1E);
+        textui::set_cursor(textui::cursor_hidden);
+        con.Window(1, textui::status_row, console::kColumns, textui::status_row);
+        con.TextAttr(textui::title_attribute);
         con.GotoXY(2, 1);
-        con.CPuts(std::string(78, static_cast<char>('A' + k % 26)));
+        con.CPuts(std::string(textui::status_width, static_cast<char>('A' + k % 26)));
     }
     con.Window(caller.winleft, caller.wintop, caller.winright, caller.winbottom);
     con.TextAttr(caller.attribute);
@@ -66,16 +67,16 @@ void rewrite_status(const std::string& text) {
 }
 
 // Bytes of showing a text that takes kSteps steps, less those of its first
-// 78 characters alone, per step.
+// status_width characters alone, per step.
 template <typename Show>
 void Measure(benchmark::State& state, Show show) {
     Terminal& t = terminal();
-    const std::string text = kText.substr(0, 78 + kSteps);
+    const std::string text = kText.substr(0, textui::status_width + kSteps);
     long bytes = 0, steps = 0;
     for (auto _ : state) {
         textui::show_status("");
         t.Present();
-        textui::show_status(text.substr(0, 78));
+        textui::show_status(text.substr(0, textui::status_width));
         const long still = t.Present();
         textui::show_status("");
         t.Present();

@@ -16,6 +16,7 @@
 
 #include "console/dos/dos.h"
 #include "race_files.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ namespace dos = console::dos;
 
 int main(int argc, char** argv) {
     const long tries = argc > 1 ? std::atol(argv[1]) : 100000;
-    const fs::path base = races::FreshFolder("dos-hard-link-race");
+    const test_support::ScratchFolder scratch("dos-hard-link-race");
+    const fs::path& base = scratch.Path();
     fs::create_directories(base / "c");
     fs::create_directories(base / "outside");
     races::Watched outside(base / "outside/victim.txt", "outside, not to be written");
@@ -62,7 +64,6 @@ int main(int argc, char** argv) {
     }
     stop = true;
     planter.join();
-    fs::remove_all(base);
     std::printf(
         "dos_hard_link_race: %ld tries, %ld written inside, %ld refused, %ld links planted, "
         "%ld writes outside\n",

@@ -8,6 +8,7 @@
 #include "console/dos/dos.h"
 #include "textui/box.h"
 #include "textui/console_state.h"
+#include "textui/layout.h"
 #include "textui/screen.h"
 
 namespace flow {
@@ -34,9 +35,9 @@ std::optional<final_box_layout> place_final_box(std::string_view text) {
     const int w = static_cast<int>(std::max<std::size_t>(measure.width, kClockWidth));
     const int h = static_cast<int>(measure.breaks) + 2;
     const int pad = (w - kClockWidth) / 2;
-    const int left = (79 - w) / 2;
-    const int top = std::max((23 - h) / 2 + 1, 2);
-    if (left + w + 2 >= 80 || top + h + 1 >= 25) return std::nullopt;
+    const int left = textui::centred_column(w);
+    const int top = std::max(textui::centred_row(h), textui::title_row + 1);
+    if (!textui::fits_across(left, w) || !textui::fits_down(top, h)) return std::nullopt;
     return final_box_layout{{left, top, left + w + 3, top + h + 1}, pad};
 }
 
@@ -46,7 +47,8 @@ void final_box(std::string_view text) {
     if (!layout) return;
     console::Console& con = console::Active();
     const textui::box_rect& r = layout->box;
-    textui::box_handle box = textui::open_box(r.left, r.top, r.right, r.bottom, 0x1F);
+    textui::box_handle box =
+        textui::open_box(r.left, r.top, r.right, r.bottom, textui::frame_attribute);
     con.TextAttr(textui::interior_attribute);
     con.ClrScr();
     con.CPuts(text);

@@ -23,7 +23,6 @@ using namespace console::literals;
 // Seven entries of six characters; the list offers as many as there are ports.
 constexpr std::string_view kPortList = "COM1:\nCOM2:\nCOM3:\nCOM4:\nCOM5:\nCOM6:\nCOM7:\n";
 constexpr std::size_t kPortEntry = 6;
-constexpr std::uint8_t kEsc = 27;
 
 int serial_ports(console::dos::Dos& dos) {
     return (dos.EquipmentWord() >> 9) & 7;
@@ -72,9 +71,8 @@ bool test_receiver() {
                                     "Schnittstelle probieren?",
                                     false))
                 return false;
-        } else if (console::key::Char(textui::message_box(
-                       " Die tempolino hat an dieser Schnittstelle nicht geantwortet!!!")) ==
-                   kEsc) {
+        } else if (console::key::IsEsc(textui::message_box(
+                       " Die tempolino hat an dieser Schnittstelle nicht geantwortet!!!"))) {
             // The one way out for a single port that never answers.
             return false;
         }

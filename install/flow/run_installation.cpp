@@ -46,9 +46,9 @@ void copy_windows_files_with_messages() {
 
 // The screen is cleared in the start-up colours and the normal cursor comes back.
 void end_screen() {
-    textui::set_cursor(3);
+    textui::set_cursor(textui::cursor_remembered);
     console::Console& con = console::Active();
-    con.Window(1, 1, 80, 25);
+    con.Window(1, 1, console::kColumns, console::kRows);
     con.NormVideo();
     con.ClrScr();
 }
@@ -87,8 +87,8 @@ installation_end install_driver() {
 
 installation_end run_installation() {
     textui::install_device_error_handler(console::dos::Active());
-    textui::set_cursor(2);
-    textui::set_cursor(0);
+    textui::set_cursor(textui::cursor_normal);
+    textui::set_cursor(textui::cursor_hidden);
     textui::show_title(u8" Installation tempolino für DCF77"_cp437);
     textui::paint_background();
 

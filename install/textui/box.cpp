@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "console/console.h"
 #include "console/cp437.h"
 #include "textui/fatal_error.h"
 #include "textui/screen.h"
@@ -30,8 +31,8 @@ std::string frame_row(std::uint8_t first, std::uint8_t last, int inner) {
 }  // namespace
 
 box_handle open_box(int left, int top, int right, int bottom, std::uint8_t attribute) {
-    if (left < 1 || right > 80 || top < 1 || bottom > kLastWorkRow || right - left < 2 ||
-        bottom - top < 2)
+    if (left < 1 || right > console::kColumns || top < 1 || bottom > kLastWorkRow ||
+        right - left < 2 || bottom - top < 2)
         return nullptr;
     console::Console& con = console::Active();
     const int width = right - left + 1;

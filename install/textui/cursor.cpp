@@ -5,12 +5,12 @@
 namespace textui {
 
 namespace {
-std::uint8_t cursor_memory = 0;
+std::uint8_t cursor_memory = cursor_hidden;
 }
 
 void set_cursor(std::uint8_t shape) {
-    if (shape == 1 || shape == 2) cursor_memory = shape;
-    const std::uint8_t shown = shape >= 3 ? cursor_memory : shape;
+    if (shape == cursor_solid || shape == cursor_normal) cursor_memory = shape;
+    const std::uint8_t shown = shape >= cursor_remembered ? cursor_memory : shape;
     console::Active().SetCursorType(static_cast<console::CursorShape>(shown));
 }
 
@@ -19,7 +19,7 @@ std::uint8_t remembered_cursor_shape() {
 }
 
 void forget_cursor_shape() {
-    cursor_memory = 0;
+    cursor_memory = cursor_hidden;
 }
 
 }  // namespace textui

@@ -4,10 +4,21 @@
 
 #include <cstdint>
 
+#include "console/console.h"
+
 namespace textui {
 
-// 0 hides (the memory stays), 1 solid and 2 normal are remembered and shown,
-// 3 or more shows the remembered shape (hidden while none was set).
+// set_cursor's shapes: the console's three, and one more for the remembered.
+inline constexpr std::uint8_t cursor_hidden =
+    static_cast<std::uint8_t>(console::CursorShape::Hidden);
+inline constexpr std::uint8_t cursor_solid = static_cast<std::uint8_t>(console::CursorShape::Solid);
+inline constexpr std::uint8_t cursor_normal =
+    static_cast<std::uint8_t>(console::CursorShape::Normal);
+inline constexpr std::uint8_t cursor_remembered = 3;
+
+// Hidden hides (the memory stays), solid and normal are remembered and shown,
+// cursor_remembered or more shows the remembered shape (hidden while none
+// was set).
 void set_cursor(std::uint8_t shape);
 
 // The remembered shape: 0 until a visible shape was first set.

@@ -65,7 +65,7 @@ int device_error_handler(std::uint8_t code, std::uint16_t device) {
     show_status(u8"Beseitigen Sie den Fehler und drücken Sie eine beliebige Taste"_cp437);
     const std::uint16_t key = console::Active().GetKey();
     close_box(std::move(box));
-    if (console::key::Char(key) == 27) fatal_error(u8"Abbruch gewählt bei Gerätefehler..."_cp437);
+    if (console::key::IsEsc(key)) fatal_error(u8"Abbruch gewählt bei Gerätefehler..."_cp437);
     show_status("");
     // DOS repeats the operation now: the screen under the box (a copy's box)
     // is what the user waits at meanwhile.

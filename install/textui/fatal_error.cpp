@@ -8,7 +8,7 @@ namespace textui {
 
 void fatal_error(std::string_view message) {
     console::Console& con = console::Active();
-    con.Window(1, 1, 80, 25);
+    con.Window(1, 1, console::kColumns, console::kRows);
     con.NormVideo();
     con.ClrScr();
     con.TextAttr(0x1F);

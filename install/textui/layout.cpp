@@ -36,10 +36,10 @@ std::optional<box_rect> place_text_box(int column, int row, text_measure text) {
     const int width = clamp_count(text.width);
     const int lines = clamp_count(text.breaks) + 1;
     // A column left of the screen would put the box off it: centre instead.
-    if (column < 1 || column + width + 2 >= 80) column = (79 - width) / 2;
-    if (row == 0 && lines < kWorkRows - 1) row = (23 - lines) / 2 + 1;
+    if (column < 1 || !fits_across(column, width)) column = centred_column(width);
+    if (row == 0 && lines < kWorkRows - 1) row = centred_row(lines);
     if (row <= title_row) row = title_row + 1;
-    if (width == 0 || column + width + 2 >= 80 || row + lines + 1 >= 25) return std::nullopt;
+    if (width == 0 || !fits_across(column, width) || !fits_down(row, lines)) return std::nullopt;
     return box_rect{column, row, column + width + 3, row + lines + 1};
 }
 
@@ -48,10 +48,10 @@ std::optional<question_layout> place_question_box(text_measure text, int min_wid
     int width = clamp_count(text.width);
     if (width < min_width) width = min_width;
     const int rows = clamp_count(text.breaks) + extra_rows;
-    const int left = (79 - width) / 2;
-    int top = (23 - rows) / 2 + 1;
+    const int left = centred_column(width);
+    int top = centred_row(rows);
     if (top <= title_row) top = title_row + 1;
-    if (width <= 0 || rows <= 0 || left + width + 2 >= 80 || top + rows + 1 >= 25)
+    if (width <= 0 || rows <= 0 || !fits_across(left, width) || !fits_down(top, rows))
         return std::nullopt;
     return question_layout{{left, top, left + width + 3, top + rows + 1}, width, rows};
 }

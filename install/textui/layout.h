@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "console/console.h"
+
 namespace textui {
 
 // Fixed when the program is built.
@@ -30,6 +32,23 @@ inline constexpr std::uint8_t frame_vertical = 0xBA;
 inline constexpr std::uint8_t frame_bottom_left = 0xC8;
 inline constexpr std::uint8_t frame_bottom_right = 0xBC;
 inline constexpr std::uint8_t shade_character = 0xB0;
+
+// The centring and fitting rules of the boxes take the screen's own size, not
+// title_row and status_row: a box of a text `width` wide and `lines` high
+// (frame and margins add 4 columns and 2 rows) stands centred in columns
+// 1-80 and rows 2-24, and fits when it ends before the last column and row.
+constexpr int centred_column(int width) {
+    return (console::kColumns - 1 - width) / 2;
+}
+constexpr int centred_row(int lines) {
+    return (console::kRows - 2 - lines) / 2 + 1;
+}
+constexpr bool fits_across(int column, int width) {
+    return column + width + 2 < console::kColumns;
+}
+constexpr bool fits_down(int row, int lines) {
+    return row + lines + 1 < console::kRows;
+}
 
 // Outer rectangle of a box, screen coordinates from 1.
 struct box_rect {

@@ -42,8 +42,8 @@ menu_layout place_menu(int column, int row, std::string_view items) {
     const int width = m.longest;
     const int count = m.count;
     // A column left of the screen centres, as for the text boxes.
-    if (column <= 0 || column + width + 2 >= 80) column = (79 - width) / 2;
-    if (row == 0 && count < status_row - title_row - 2) row = (23 - count) / 2 + 1;
+    if (column <= 0 || !fits_across(column, width)) column = centred_column(width);
+    if (row == 0 && count < status_row - title_row - 2) row = centred_row(count);
     if (row <= title_row) row = title_row + 1;
 
     menu_layout layout;
@@ -52,7 +52,7 @@ menu_layout place_menu(int column, int row, std::string_view items) {
     if (row + count + 1 >= status_row) visible = status_row - 2 - row;
     layout.geometry = {column, row, column + width + 3, row + visible + 1, count, width, visible};
     // An item over 76 characters, or a row past 22, leaves no room for the box.
-    const bool fits = column + width + 2 < 80 && visible >= 1;
+    const bool fits = fits_across(column, width) && visible >= 1;
     layout.placement = fits ? menu_placement::placed : menu_placement::unfit;
     return layout;
 }
@@ -127,14 +127,8 @@ void page_down(menu_state& s, menu_view& view) {
 }  // namespace
 
 menu_outcome apply_menu_key(menu_state& state, std::uint16_t key, menu_view& view) {
-    switch (console::key::Char(key)) {
-        case 13:
-            return menu_outcome::chosen;
-        case 27:
-            return menu_outcome::left;
-        default:
-            break;
-    }
+    if (console::key::IsEnter(key)) return menu_outcome::chosen;
+    if (console::key::IsEsc(key)) return menu_outcome::left;
     switch (key) {
         case console::key::Up:
             key_up(state, view);

@@ -13,10 +13,6 @@ namespace {
 
 namespace key = console::key;
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kLeftScan = 0x4B;
-
 // Puts a typed character in the field. BEL and LF would ring or move the
 // cursor out of the field, so they go in as their glyphs.
 void echo(std::uint8_t ch) {
@@ -51,8 +47,8 @@ std::string read_line(int length, std::optional<std::uint16_t> pending) {
         const std::uint16_t word = pending ? *pending : con.GetKey();
         pending.reset();
         const std::uint8_t ch = key::Char(word);
-        if (ch == kEnter) return line;
-        if (ch == kBackspace || (ch == 0 && key::Scan(word) == kLeftScan)) {
+        if (ch == key::EnterChar) return line;
+        if (ch == key::BackspaceChar || (ch == 0 && key::Scan(word) == key::Scan(key::Left))) {
             if (!line.empty()) {
                 con.CPuts("\b \b");
                 line.pop_back();
@@ -75,13 +71,13 @@ bool ask_path(std::string_view question, std::string& path, std::uint8_t field_l
     con.TextAttr(field_attribute);
     show_field(*box, field_length, path);
     con.GotoXY(box->field_column, box->field_row);
-    set_cursor(3);
+    set_cursor(cursor_remembered);
 
     // The first key decides: Enter offers the shown text; any other key is
     // the first one the editor reads.
     std::optional<std::uint16_t> first = con.GetKey();
     bool accepted = false;
-    if (key::Char(*first) == kEnter) {
+    if (key::IsEnter(*first)) {
         first.reset();
         std::string candidate = path;
         if (check(candidate)) {
@@ -99,7 +95,7 @@ bool ask_path(std::string_view question, std::string& path, std::uint8_t field_l
             accepted = true;
         }
     }
-    set_cursor(0);
+    set_cursor(cursor_hidden);
     close_question_box(*box);
     return true;
 }

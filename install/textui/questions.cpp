@@ -16,9 +16,6 @@ namespace {
 using namespace console::literals;
 namespace key = console::key;
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
-
 int decimal_length(std::int16_t value) {
     return static_cast<int>(std::to_string(value).size());
 }
@@ -43,7 +40,7 @@ bool ask_yes_no(std::string_view question, bool default_answer) {
         con.TextAttr(answer ? interior_attribute : field_attribute);
         con.CPuts(" NEIN ");
         last = con.GetKey();
-        if (key::Char(last) == kEnter) break;
+        if (key::IsEnter(last)) break;
     }
     close_question_box(*box);
     return answer;
@@ -62,14 +59,14 @@ std::int16_t ask_number(std::int16_t minimum, std::int16_t maximum, std::int16_t
     for (;;) {
         if (last == key::Up && value < maximum) ++value;
         if (last == key::Down && value > minimum) --value;
-        if (key::Char(last) == kEsc) {
+        if (key::IsEsc(last)) {
             value = start;
             break;
         }
         con.GotoXY(box->field_column, box->field_row);
         con.CPrintf("%*d", digits, value);
         last = con.GetKey();
-        if (key::Char(last) == kEnter) break;
+        if (key::IsEnter(last)) break;
     }
     close_question_box(*box);
     return value;

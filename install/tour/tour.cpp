@@ -158,7 +158,7 @@ int main() {
                   item(cities, city).c_str(), target.c_str());
     textui::message_box(answers);
 
-    con.Window(1, 1, 80, 25);
+    con.Window(1, 1, console::kColumns, console::kRows);
     con.NormVideo();
     con.ClrScr();
     return 0;

@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "console/terminal/demo_status.h"
+#include "demo/demo_status.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -26,7 +27,7 @@ using tmux::Quote;
 // One cell of the pane as capture-pane -e shows it; colours in ANSI
 // numbering (0-15), -1 for the default.
 struct Styled {
-    std::string glyph;
+    std::string glyph{};
     int fg = -1, bg = -1;
     bool bold = false, blink = false, reverse = false;
     friend bool operator==(const Styled&, const Styled&) = default;
@@ -115,11 +116,10 @@ std::string Script(const std::string& term, const std::string& redirect = "",
 }
 
 struct CellCase {
-    int column, row;
-    const char* glyph;
-    int fg, bg;  // ANSI numbers
-    bool bold, blink;
-    bool reverse = false;
+    int column = 0, row = 0;
+    const char* glyph = "";
+    int fg = -1, bg = -1;  // ANSI numbers, -1 the terminal's default
+    bool bold = false, blink = false, reverse = false;
 };
 
 struct TerminalCase {
@@ -133,42 +133,42 @@ TEST(ConsoleTerminal, GlyphsAndColoursOnTheRealScreen) {
         {"tmux-256color",
          80,
          25,
-         {{2, 1, "P", 11, 4, false, false},
-          {4, 1, "ü", 11, 4, false, false},
-          {80, 1, " ", 11, 4, false, false},
-          {1, 2, "░", 8, 6, false, false},
-          {80, 2, "░", 8, 6, false, false},
-          {10, 4, "╔", 15, 4, false, false},
-          {11, 4, "═", 15, 4, false, false},
-          {17, 4, "╗", 15, 4, false, false},
-          {10, 5, "║", 15, 4, false, false},
-          {11, 5, "↑", 15, 1, false, false},
-          {12, 5, "↓", 15, 1, false, false},
-          {13, 5, "→", 15, 1, false, false},
-          {14, 5, "←", 15, 1, false, false},
-          {15, 5, "ä", 15, 1, false, false},
-          {16, 5, "ß", 15, 1, false, false},
-          {10, 6, "╚", 15, 4, false, false},
-          {10, 8, "b", 11, 4, false, true},
-          {1, 10, "T", 7, 0, false, false}}},
+         {{.column = 2, .row = 1, .glyph = "P", .fg = 11, .bg = 4},
+          {.column = 4, .row = 1, .glyph = "ü", .fg = 11, .bg = 4},
+          {.column = 80, .row = 1, .glyph = " ", .fg = 11, .bg = 4},
+          {.column = 1, .row = 2, .glyph = "░", .fg = 8, .bg = 6},
+          {.column = 80, .row = 2, .glyph = "░", .fg = 8, .bg = 6},
+          {.column = 10, .row = 4, .glyph = "╔", .fg = 15, .bg = 4},
+          {.column = 11, .row = 4, .glyph = "═", .fg = 15, .bg = 4},
+          {.column = 17, .row = 4, .glyph = "╗", .fg = 15, .bg = 4},
+          {.column = 10, .row = 5, .glyph = "║", .fg = 15, .bg = 4},
+          {.column = 11, .row = 5, .glyph = "↑", .fg = 15, .bg = 1},
+          {.column = 12, .row = 5, .glyph = "↓", .fg = 15, .bg = 1},
+          {.column = 13, .row = 5, .glyph = "→", .fg = 15, .bg = 1},
+          {.column = 14, .row = 5, .glyph = "←", .fg = 15, .bg = 1},
+          {.column = 15, .row = 5, .glyph = "ä", .fg = 15, .bg = 1},
+          {.column = 16, .row = 5, .glyph = "ß", .fg = 15, .bg = 1},
+          {.column = 10, .row = 6, .glyph = "╚", .fg = 15, .bg = 4},
+          {.column = 10, .row = 8, .glyph = "b", .fg = 11, .bg = 4, .blink = true},
+          {.column = 1, .row = 10, .glyph = "T", .fg = 7, .bg = 0}}},
         // Eight colours: the bright ones become bold.
         {"screen",
          100,
          30,
-         {{2, 1, "P", 3, 4, true, false},
-          {1, 2, "░", 0, 6, true, false},
-          {10, 4, "╔", 7, 4, true, false},
-          {13, 5, "→", 7, 1, true, false},
-          {10, 8, "b", 3, 4, true, true},
-          {1, 10, "T", 7, 0, false, false}}},
+         {{.column = 2, .row = 1, .glyph = "P", .fg = 3, .bg = 4, .bold = true},
+          {.column = 1, .row = 2, .glyph = "░", .fg = 0, .bg = 6, .bold = true},
+          {.column = 10, .row = 4, .glyph = "╔", .fg = 7, .bg = 4, .bold = true},
+          {.column = 13, .row = 5, .glyph = "→", .fg = 7, .bg = 1, .bold = true},
+          {.column = 10, .row = 8, .glyph = "b", .fg = 3, .bg = 4, .bold = true, .blink = true},
+          {.column = 1, .row = 10, .glyph = "T", .fg = 7, .bg = 0}}},
         // No colours: only a light grey background is reverse video, so the
         // chosen answer stands out from the other.
         {"vt220",
          80,
          25,
-         {{21, 8, "J", -1, -1, false, false, true},
-          {25, 8, "N", -1, -1, false, false, false},
-          {10, 4, "╔", -1, -1, true, false, false}}},
+         {{.column = 21, .row = 8, .glyph = "J", .reverse = true},
+          {.column = 25, .row = 8, .glyph = "N"},
+          {.column = 10, .row = 4, .glyph = "╔", .bold = true}}},
     };
     for (const auto& c : cases) {
         Pane pane(c.width, c.height, Script(c.term));
@@ -198,33 +198,54 @@ TEST(ConsoleTerminal, GlyphsAndColoursOnTheRealScreen) {
 
 enum class Colours { Sixteen, Eight, None };
 
-// A DOS colour in ANSI numbering: blue and red, cyan and brown swap.
-int Ansi(int dos) {
-    return ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2) | (dos & 8);
-}
+// The colours of the demo's status row as a terminal of each kind must show
+// them, in ANSI numbers (0 black, 1 red, 2 green, 3 yellow, 4 blue, 7 light
+// grey, +8 bright): with eight colours a bright foreground is bold, without
+// colours only a light grey background is reverse video.
+struct AttributeLook {
+    std::uint8_t attribute;
+    Styled sixteen, eight, none;
+};
+const AttributeLook kStatusLooks[] = {
+    // Yellow on blue, the installer's title and status rows.
+    {.attribute = 0x1E,
+     .sixteen = {.fg = 11, .bg = 4},
+     .eight = {.fg = 3, .bg = 4, .bold = true},
+     .none = {.bold = true}},
+    // White on red, the message box.
+    {.attribute = 0x4F,
+     .sixteen = {.fg = 15, .bg = 1},
+     .eight = {.fg = 7, .bg = 1, .bold = true},
+     .none = {.bold = true}},
+    // Yellow on blue, blinking.
+    {.attribute = 0x9E,
+     .sixteen = {.fg = 11, .bg = 4, .blink = true},
+     .eight = {.fg = 3, .bg = 4, .bold = true, .blink = true},
+     .none = {.bold = true, .blink = true}},
+    // Black on light grey, the chosen answer.
+    {.attribute = 0x70,
+     .sixteen = {.fg = 0, .bg = 7},
+     .eight = {.fg = 0, .bg = 7},
+     .none = {.reverse = true}},
+    // Light green on green.
+    {.attribute = 0x2A,
+     .sixteen = {.fg = 10, .bg = 2},
+     .eight = {.fg = 2, .bg = 2, .bold = true},
+     .none = {.bold = true}},
+};
 
-// How a console cell must look in the pane, as the presenter maps it.
-Styled Expected(console::Cell cell, Colours colours) {
-    Styled look;
-    console::cp437::AppendUtf8(look.glyph, console::cp437::Glyph(cell.ch));
-    const int fg = cell.attr & 0x0F, bg = (cell.attr >> 4) & 0x07;
-    look.blink = cell.attr & 0x80;
-    switch (colours) {
-        case Colours::Sixteen:
-            look.fg = Ansi(fg);
-            look.bg = Ansi(bg);
-            break;
-        case Colours::Eight:
-            look.fg = Ansi(fg & 7);
-            look.bg = Ansi(bg);
-            look.bold = fg & 8;
-            break;
-        case Colours::None:
-            look.reverse = bg == 7;
-            look.bold = fg & 8;
-            break;
+// How a console cell must look in the pane; nothing for an attribute the
+// table does not know.
+std::optional<Styled> Expected(console::Cell cell, Colours colours) {
+    for (const AttributeLook& known : kStatusLooks) {
+        if (known.attribute != cell.attr) continue;
+        Styled look = colours == Colours::Sixteen ? known.sixteen
+                      : colours == Colours::Eight ? known.eight
+                                                  : known.none;
+        console::cp437::AppendUtf8(look.glyph, console::cp437::Glyph(cell.ch));
+        return look;
     }
-    return look;
+    return std::nullopt;
 }
 
 // The first cell of `row` that does not show `wanted`, described; empty when
@@ -237,7 +258,11 @@ std::string Mismatch(const std::vector<std::vector<Styled>>& cells, int row,
     if (row > static_cast<int>(cells.size())) return "no row " + std::to_string(row);
     const auto& got = cells[row - 1];
     for (int column = 1; column <= console::kColumns; ++column) {
-        const Styled want = Expected(wanted[column - 1], colours);
+        const std::optional<Styled> expected = Expected(wanted[column - 1], colours);
+        if (!expected)
+            return "column " + std::to_string(column) + ": attribute " +
+                   std::to_string(wanted[column - 1].attr) + " has no look in the table";
+        const Styled& want = *expected;
         const bool blank = want.glyph == " ";
         if (column > static_cast<int>(got.size())) {
             if (blank) continue;
@@ -272,7 +297,7 @@ TEST(ConsoleTerminal, ScrollingRowShowsTheGridAfterEveryStep) {
         {"vt220", Colours::None, true},
         {"xterm-256color", Colours::Sixteen, true},
     };
-    namespace demo = console::terminal::demo;
+    namespace demo = terminal_demo;
     constexpr int kSteps = 12;
     for (const auto& c : cases) {
         Pane pane(80, 25, Script(c.term));
@@ -540,8 +565,8 @@ TEST(ConsoleTerminal, EveryWayOutRestoresTheTerminal) {
 }
 
 TEST(ConsoleTerminal, RedirectedStandardOutputGoesToTheFile) {
-    char pattern[] = "/tmp/console-out-XXXXXX";
-    const std::string out = std::string(mkdtemp(pattern)) + "/out.txt";
+    const test_support::ScratchFolder scratch("console-out");
+    const std::string out = (scratch / "out.txt").string();
     Pane pane(80, 25, Script("tmux-256color", "> " + out));
     ASSERT_TRUE(pane.WaitFor("Taste:"));
     pane.Keys("f");
@@ -551,7 +576,6 @@ TEST(ConsoleTerminal, RedirectedStandardOutputGoesToTheFile) {
     std::ifstream file(out);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "Gerät nicht gefunden\n");
-    std::filesystem::remove_all(std::filesystem::path(out).parent_path());
 }
 
 TEST(ConsoleTerminal, TooSmallTerminalEndsWithCode3BeforeDrawing) {

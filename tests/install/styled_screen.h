@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
+
 namespace styled {
 
-inline constexpr int kColumns = 80, kRows = 25;
+using console::kColumns;
+using console::kRows;
 
 struct Cell {
     std::string glyph = " ";  // one UTF-8 character
@@ -125,9 +128,9 @@ class Expected {
     }
     // Title row, the shaded work area.
     Expected& Frame() {
-        Fill(1, 1, 80, " ", 0x1E);
+        Fill(1, 1, kColumns, " ", 0x1E);
         Text(1, 23, " Installation tempolino für DCF77", 0x1E);
-        for (int row = 2; row <= 24; ++row) Fill(row, 1, 80, "░", 0x38);
+        for (int row = 2; row < kRows; ++row) Fill(row, 1, kColumns, "░", 0x38);
         return *this;
     }
     // A framed box with a blank interior.
@@ -151,7 +154,7 @@ class Expected {
         return *this;
     }
     Expected& Status(const std::string& text) {
-        Fill(kRows, 1, 80, " ", 0x1E);
+        Fill(kRows, 1, kColumns, " ", 0x1E);
         return Text(kRows, 1, " " + text, 0x1E);
     }
 

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace tmux {
 
 inline std::string Quote(const std::string& text) {
@@ -49,10 +51,8 @@ class Pane {
     using Script = std::function<std::string(const std::filesystem::path& dir)>;
 
     Pane(int width, int height, const Script& script) {
-        char pattern[] = "/tmp/tmux-pane-XXXXXX";
-        dir_ = mkdtemp(pattern);
         socket_ = "tempolino-test-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
-        std::ofstream(dir_ / "run.sh") << script(dir_);
+        std::ofstream(dir_ / "run.sh") << script(dir_.Path());
         Tmux("-f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
              std::to_string(height) + " " + Quote("sh " + (dir_ / "run.sh").string()));
     }
@@ -64,7 +64,7 @@ class Pane {
         // the same time: a failed round is tried again.
         for (int round = 0; round < 5; ++round) {
             std::error_code failed;
-            std::filesystem::remove_all(dir_, failed);
+            std::filesystem::remove_all(dir_.Path(), failed);
             if (!failed) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -119,10 +119,10 @@ class Pane {
             return false;
         });
     }
-    std::filesystem::path Dir() const { return dir_; }
+    std::filesystem::path Dir() const { return dir_.Path(); }
 
   private:
-    std::filesystem::path dir_;
+    test_support::ScratchFolder dir_{"tmux-pane"};
     std::string socket_;
     static inline int count_ = 0;
 };

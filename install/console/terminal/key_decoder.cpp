@@ -60,7 +60,7 @@ std::optional<std::uint16_t> CommonSequence(std::string_view sequence) {
             return key::End;
         case 'E':  // the keypad's middle key
         case 'G':
-            return std::uint16_t{0x4C00};
+            return key::Center;
         case 'P':
             return key::F1;
         case 'Q':
@@ -107,9 +107,9 @@ std::optional<std::uint16_t> CommonSequence(std::string_view sequence) {
         case 21:
             return static_cast<std::uint16_t>(key::F6 + ((first - 17) << 8));
         case 23:
-            return std::uint16_t{0x8500};  // F11
+            return key::F11;
         case 24:
-            return std::uint16_t{0x8600};  // F12
+            return key::F12;
         default:
             return std::nullopt;
     }

@@ -45,12 +45,12 @@ std::optional<std::uint16_t> FromCharacter(char32_t c) {
         case U'\r':
         case U'\n':
             return key::Enter;
-        case 0x1B:
+        case key::EscChar:
             return key::Esc;
         case U'\t':
             return key::Tab;
-        case 0x08:
-        case 0x7F:
+        case key::BackspaceChar:
+        case 0x7F:  // DEL, what most terminals send for Backspace
             return key::Backspace;
         default:
             break;
@@ -103,15 +103,15 @@ std::optional<std::uint16_t> FromCursesKey(int code) {
         case KEY_C1:
             return key::End;
         case KEY_B2:
-            return std::uint16_t{0x4C00};
+            return key::Center;
         case KEY_IC:
             return key::Ins;
         case KEY_DC:
             return key::Del;
         case KEY_F(11):
-            return std::uint16_t{0x8500};
+            return key::F11;
         case KEY_F(12):
-            return std::uint16_t{0x8600};
+            return key::F12;
         case KEY_BTAB:
             return key::ShiftTab;
         case KEY_ENTER:

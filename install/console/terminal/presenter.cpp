@@ -15,6 +15,13 @@ namespace console::terminal {
 
 namespace {
 
+// curs_set's visibilities, and the cursor styles of DECSCUSR (Ss).
+constexpr int kCursesInvisible = 0;
+constexpr int kCursesNormal = 1;
+constexpr int kCursesVeryVisible = 2;
+constexpr int kSteadyBlock = 2;
+constexpr int kSteadyUnderline = 4;
+
 // A string capability of the terminal, null when it has none.
 const char* Capability(const char* name) {
     const char* value = tigetstr(name);
@@ -216,7 +223,7 @@ void Presenter::ShowTooSmall(int width) {
         mvwaddnwstr(stdscr, 0, 0, L"Terminal zu klein: 80 x 25 n\u00f6tig", width);
     else
         mvwaddnstr(stdscr, 0, 0, "Terminal zu klein: 80 x 25 noetig", width);
-    curs_set(0);
+    curs_set(kCursesInvisible);
     shape_known_ = false;  // the grid's cursor comes back with it
     wnoutrefresh(stdscr);
     doupdate();
@@ -278,10 +285,14 @@ void Presenter::Shape(CursorShape shape) {
     if (shape == shape_ && shape_known_) return;
     shape_ = shape;
     shape_known_ = true;
-    curs_set(shape == CursorShape::Hidden ? 0 : shape == CursorShape::Solid ? 2 : 1);
+    curs_set(shape == CursorShape::Hidden  ? kCursesInvisible
+             : shape == CursorShape::Solid ? kCursesVeryVisible
+                                           : kCursesNormal);
     // Where the terminal can set its cursor's style, block versus underline.
     if (solid_cursor_ && shape != CursorShape::Hidden) {
-        std::fputs(tiparm(solid_cursor_, shape == CursorShape::Solid ? 2 : 4), out_);
+        std::fputs(
+            tiparm(solid_cursor_, shape == CursorShape::Solid ? kSteadyBlock : kSteadyUnderline),
+            out_);
         std::fflush(out_);
     }
 }

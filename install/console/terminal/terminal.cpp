@@ -183,13 +183,15 @@ Opened Open(const Options& options) {
         close_streams();
         return Failure("kein Terminal gefunden");
     }
+    const std::string size_needed =
+        std::to_string(kColumns) + " x " + std::to_string(kRows) + " Zeichen.";
     // Measure before curses switches screens, so a refusal draws nothing.
     winsize size{};
     if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
         (size.ws_col < kColumns || size.ws_row < kRows)) {
         close_streams();
         return Failure("Das Terminal ist zu klein (" + std::to_string(size.ws_col) + " x " +
-                       std::to_string(size.ws_row) + "), nötig sind mindestens 80 x 25 Zeichen.");
+                       std::to_string(size.ws_row) + "), nötig sind mindestens " + size_needed);
     }
     if (std::string problem = TerminalTypeProblem(nullptr, fileno(out)); !problem.empty()) {
         close_streams();
@@ -214,7 +216,7 @@ Opened Open(const Options& options) {
         endwin();
         delscreen(screen);
         return refuse("Das Terminal ist zu klein (" + std::to_string(COLS) + " x " +
-                      std::to_string(LINES) + "), nötig sind mindestens 80 x 25 Zeichen.");
+                      std::to_string(LINES) + "), nötig sind mindestens " + size_needed);
     }
     cbreak();  // Ctrl-C stays a signal
     noecho();

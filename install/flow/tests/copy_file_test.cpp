@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/fake/fake.h"
+#include "support/scratch_folder.h"
 #include "textui/layout.h"
 #include "textui/tests/screen_check.h"
 
@@ -56,12 +57,9 @@ std::uint64_t free_bytes(const fs::path& disk) {
 class CopyFileTest : public textui::check::caller_test {
   protected:
     CopyFileTest() : caller_test(4, {3, 3, 60, 20}, 0x2E, 4, 2) {
-        std::string pattern = (fs::temp_directory_path() / "copy-test-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
         machine_.drives[2] = console::dos::Drive{base_, "", false, std::nullopt};
         machine_.current_drive = 2;
     }
-    ~CopyFileTest() override { fs::remove_all(base_); }
 
     console::dos::Dos& dos() {
         if (!dos_) {
@@ -138,7 +136,8 @@ class CopyFileTest : public textui::check::caller_test {
 
     console::Grid during{};
     std::vector<std::uint16_t> reads, writes, moves;
-    fs::path base_;
+    test_support::ScratchFolder scratch_{"copy-test"};
+    fs::path base_ = scratch_.Path();  // a child moves it to its own disk
     console::dos::Machine machine_;
 
     // The next dos() sees machine_ as changed since.

@@ -13,6 +13,7 @@
 
 #include "console/dos/dos.h"
 #include "console/fake/fake.h"
+#include "support/scratch_folder.h"
 #include "textui/tests/screen_check.h"
 
 namespace flow::test {
@@ -23,8 +24,6 @@ namespace dos = console::dos;
 class FlowPc : public textui::check::caller_test {
   protected:
     FlowPc() : caller_test(6, {1, 2, 80, 24}, 0x1E, 3, 4) {
-        std::string pattern = (fs::temp_directory_path() / "flow-test-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
         for (const char* dir : {"a", "c"}) fs::create_directories(base_ / dir);
         machine_.drives[0] = dos::Drive{base_ / "a", "", false, std::nullopt};
         machine_.drives[2] = dos::Drive{base_ / "c", "", false, std::nullopt};
@@ -33,10 +32,6 @@ class FlowPc : public textui::check::caller_test {
     ~FlowPc() override {
         use_.reset();
         dos_.reset();
-        for (const auto& e : fs::recursive_directory_iterator(base_))
-            if (!e.is_symlink())
-                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(base_);
     }
 
     // The DOS services over machine_ as it stands at the first call.
@@ -74,7 +69,8 @@ class FlowPc : public textui::check::caller_test {
     }
 
     dos::ScriptedRunner runner;
-    fs::path base_;
+    test_support::ScratchFolder scratch_{"flow-test"};
+    const fs::path base_ = scratch_.Path();
     dos::Machine machine_;
 
   private:

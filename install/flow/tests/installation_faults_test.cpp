@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fault_run.h"
+#include "support/scratch_folder.h"
 
 namespace flow::faults {
 namespace {
@@ -32,12 +33,7 @@ const std::string kAutoexecChanged = "Ihre AUTOEXEC.BAT wurde verändert!";
 
 class InstallationFaultsTest : public ::testing::Test {
   protected:
-    InstallationFaultsTest() {
-        std::string pattern = (fs::temp_directory_path() / "installation-faults-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
-        pc_ = base_ / "pc";
-    }
-    ~InstallationFaultsTest() override { fs::remove_all(base_); }
+    InstallationFaultsTest() : pc_(scratch_ / "pc") {}
 
     fs::path C() const { return pc_ / "C"; }
 
@@ -92,7 +88,8 @@ class InstallationFaultsTest : public ::testing::Test {
         return run.record;
     }
 
-    fs::path base_, pc_;
+    test_support::ScratchFolder scratch_{"installation-faults"};
+    const fs::path pc_;
 };
 
 TEST_F(InstallationFaultsTest, ADiskFullAtAnyWrite) {

@@ -17,6 +17,7 @@
 #include "console/dos/dos.h"
 #include "console/fake/fake.h"
 #include "flow/installation_state.h"
+#include "support/scratch_folder.h"
 #include "textui/cursor.h"
 
 namespace flow::testing {
@@ -26,19 +27,12 @@ namespace fs = std::filesystem;
 class InstallationTest : public ::testing::Test {
   protected:
     InstallationTest() {
-        std::string pattern = (fs::temp_directory_path() / "installation-test-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
         for (const char* dir : {"A", "C"}) fs::create_directories(base_ / dir);
         machine_.drives[0] = console::dos::Drive{base_ / "A", "", false, std::nullopt};
         machine_.drives[2] = console::dos::Drive{base_ / "C", "", false, std::nullopt};
         machine_.current_drive = 0;
         reset_installation_state();
         textui::forget_cursor_shape();
-    }
-    ~InstallationTest() override {
-        for (const auto& e : fs::recursive_directory_iterator(base_))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(base_);
     }
 
     console::dos::Dos& dos() {
@@ -87,7 +81,8 @@ class InstallationTest : public ::testing::Test {
     console::dos::ScriptedRunner runner_;
 
   private:
-    fs::path base_;
+    test_support::ScratchFolder scratch_{"installation-test"};
+    const fs::path base_ = scratch_.Path();
     std::unique_ptr<console::dos::Dos> dos_;
     std::unique_ptr<console::dos::UseDos> use_;
 };

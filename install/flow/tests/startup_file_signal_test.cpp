@@ -13,6 +13,7 @@
 
 #include "fault_run.h"
 #include "flow/startup_file.h"
+#include "support/scratch_folder.h"
 
 namespace flow::faults {
 namespace {
@@ -28,9 +29,8 @@ Outcome rewrite_in_child(const fs::path& base, const Plan& plan) {
 }
 
 TEST(StartupFileSignals, AnEndAtAnyWriteLosesNothing) {
-    std::string pattern = (fs::temp_directory_path() / "startup-signals-XXXXXX").string();
-    const fs::path base = mkdtemp(pattern.data());
-    const fs::path pc = base / "pc";
+    const test_support::ScratchFolder scratch("startup-signals");
+    const fs::path pc = scratch / "pc";
 
     const Outcome clean = rewrite_in_child(pc, Plan{});
     ASSERT_EQ(clean.exit_code, 0);
@@ -55,7 +55,6 @@ TEST(StartupFileSignals, AnEndAtAnyWriteLosesNothing) {
             }
         }
     }
-    fs::remove_all(base);
 }
 
 }  // namespace

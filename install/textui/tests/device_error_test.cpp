@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
@@ -12,6 +10,7 @@
 #include "console/fake/fake.h"
 #include "console/keys.h"
 #include "screen_check.h"
+#include "support/scratch_folder.h"
 #include "textui/device_error.h"
 #include "textui/layout.h"
 
@@ -131,16 +130,9 @@ TEST(DeviceErrorBoxDeathTest, EscOrANonDiskErrorEndsTheProgram) {
 // every file operation on A: meets "drive not ready".
 class empty_drive {
   public:
-    empty_drive()
-        : base_(std::filesystem::temp_directory_path() /
-                ("menus-device-error-" + std::to_string(::getpid()))),
-          root_(base_ / "floppy"),
-          dos_(machine(root_)) {
-        std::filesystem::remove_all(base_);
-        std::filesystem::create_directories(base_);
+    empty_drive() : root_(scratch_ / "floppy"), dos_(machine(root_)) {
         install_device_error_handler(dos_);
     }
-    ~empty_drive() { std::filesystem::remove_all(base_); }
 
     void insert_disk() { std::filesystem::create_directory(root_); }
     console::dos::Dos& dos() { return dos_; }
@@ -152,7 +144,8 @@ class empty_drive {
         m.drives[0]->root = root;
         return m;
     }
-    std::filesystem::path base_, root_;
+    test_support::ScratchFolder scratch_{"menus-device-error"};
+    std::filesystem::path root_;
     console::dos::Dos dos_;
 };
 

@@ -46,9 +46,10 @@ TEST(ElementProperty, AnyKeysThatEndAnElementLeaveTheCallersConsole) {
     for (int round = 0; round < 300; ++round) {
         console::fake::Machine pc(check::patterned_grid(static_cast<unsigned>(round)));
         forget_cursor_shape();
-        set_cursor(static_cast<std::uint8_t>(pick(1, 2)));
-        set_cursor(0);
-        pc.console.Window(pick(1, 40), pick(1, 12), pick(41, 80), pick(13, 25));
+        set_cursor(static_cast<std::uint8_t>(pick(cursor_solid, cursor_normal)));
+        set_cursor(cursor_hidden);
+        pc.console.Window(pick(1, 40), pick(1, 12), pick(41, console::kColumns),
+                          pick(13, console::kRows));
         pc.console.TextAttr(static_cast<std::uint8_t>(pick(0, 255)));
         pc.console.GotoXY(pick(1, 30), pick(1, 12));
         const console_state caller = pc.console.GetTextInfo();

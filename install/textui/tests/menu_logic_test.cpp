@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "textui/layout.h"
 #include "textui/menu_logic.h"
 
 namespace textui {
@@ -16,41 +17,114 @@ std::string items_of_width(int count, int width) {
 
 struct placement_case {
     const char* what;
-    int column, row;
+    int column = 0, row = 0;
     std::string items;
-    menu_placement placement;
-    int left = 0, top = 0, right = 0, bottom = 0, visible = 0;
+    menu_placement placement = menu_placement::empty;
+    box_rect box{};
+    int visible = 0;
 };
 
 TEST(MenuPlacement, MeasuresAndPlacesTheBox) {
     using enum menu_placement;
     const placement_case cases[] = {
-        {"installer menu", 0, 3, " Standardinstallation\n Individuelle Installation\n", placed, 26,
-         3, 55, 6, 2},
-        {"port list", 0, 2, "COM1:\nCOM2:\n", placed, 37, 2, 45, 5, 2},
-        {"30 items at row 0 scroll in 21 rows", 0, 0, items_of_width(30, 7), placed, 36, 2, 46, 24,
-         21},
-        {"one item centred", 0, 0, "abc\n", placed, 38, 12, 44, 14, 1},
-        {"21 items just fit", 0, 0, items_of_width(21, 4), placed, 37, 2, 44, 24, 21},
-        {"22 items start at row 2", 0, 0, items_of_width(22, 4), placed, 37, 2, 44, 24, 21},
-        {"row 22 leaves one item row", 0, 22, items_of_width(5, 4), placed, 37, 22, 44, 24, 1},
-        {"row 1 is raised below the title", 0, 1, "ab\n", placed, 38, 2, 43, 4, 1},
-        {"given column kept", 5, 4, "ab\n", placed, 5, 4, 10, 6, 1},
-        {"column past the edge centres", 60, 3, items_of_width(2, 26), placed, 26, 3, 55, 6, 2},
-        {"column left of the screen centres", -4, 3, "ab\n", placed, 38, 3, 43, 5, 1},
-        {"76 characters fill the screen", 0, 5, items_of_width(1, 76), placed, 1, 5, 80, 7, 1},
-        {"text after the last LF is no item", 0, 3, "ab\nlonger trailing text", placed, 38, 3, 43,
-         5, 1},
-        {"a zero byte ends the list", 0, 3, std::string("ab\n\0longer item\n", 16), placed, 38, 3,
-         43, 5, 1},
-        {"300 items", 0, 0, items_of_width(300, 3), placed, 38, 2, 44, 24, 21},
-        {"no LF", 0, 0, "no line feed", empty},
-        {"nothing", 0, 0, "", empty},
-        {"only empty items", 0, 0, "\n\n\n", empty},
-        {"77 characters", 0, 5, items_of_width(1, 77), unfit},
+        {.what = "installer menu",
+         .row = 3,
+         .items = " Standardinstallation\n Individuelle Installation\n",
+         .placement = placed,
+         .box = {26, 3, 55, 6},
+         .visible = 2},
+        {.what = "port list",
+         .row = 2,
+         .items = "COM1:\nCOM2:\n",
+         .placement = placed,
+         .box = {37, 2, 45, 5},
+         .visible = 2},
+        {.what = "30 items at row 0 scroll in 21 rows",
+         .items = items_of_width(30, 7),
+         .placement = placed,
+         .box = {36, 2, 46, 24},
+         .visible = 21},
+        {.what = "one item centred",
+         .items = "abc\n",
+         .placement = placed,
+         .box = {38, 12, 44, 14},
+         .visible = 1},
+        {.what = "21 items just fit",
+         .items = items_of_width(21, 4),
+         .placement = placed,
+         .box = {37, 2, 44, 24},
+         .visible = 21},
+        {.what = "22 items start at row 2",
+         .items = items_of_width(22, 4),
+         .placement = placed,
+         .box = {37, 2, 44, 24},
+         .visible = 21},
+        {.what = "row 22 leaves one item row",
+         .row = 22,
+         .items = items_of_width(5, 4),
+         .placement = placed,
+         .box = {37, 22, 44, 24},
+         .visible = 1},
+        {.what = "row 1 is raised below the title",
+         .row = 1,
+         .items = "ab\n",
+         .placement = placed,
+         .box = {38, 2, 43, 4},
+         .visible = 1},
+        {.what = "given column kept",
+         .column = 5,
+         .row = 4,
+         .items = "ab\n",
+         .placement = placed,
+         .box = {5, 4, 10, 6},
+         .visible = 1},
+        {.what = "column past the edge centres",
+         .column = 60,
+         .row = 3,
+         .items = items_of_width(2, 26),
+         .placement = placed,
+         .box = {26, 3, 55, 6},
+         .visible = 2},
+        {.what = "column left of the screen centres",
+         .column = -4,
+         .row = 3,
+         .items = "ab\n",
+         .placement = placed,
+         .box = {38, 3, 43, 5},
+         .visible = 1},
+        {.what = "76 characters fill the screen",
+         .row = 5,
+         .items = items_of_width(1, 76),
+         .placement = placed,
+         .box = {1, 5, 80, 7},
+         .visible = 1},
+        {.what = "text after the last LF is no item",
+         .row = 3,
+         .items = "ab\nlonger trailing text",
+         .placement = placed,
+         .box = {38, 3, 43, 5},
+         .visible = 1},
+        {.what = "a zero byte ends the list",
+         .row = 3,
+         .items = std::string("ab\n\0longer item\n", 16),
+         .placement = placed,
+         .box = {38, 3, 43, 5},
+         .visible = 1},
+        {.what = "300 items",
+         .items = items_of_width(300, 3),
+         .placement = placed,
+         .box = {38, 2, 44, 24},
+         .visible = 21},
+        {.what = "no LF", .items = "no line feed", .placement = empty},
+        {.what = "nothing", .items = "", .placement = empty},
+        {.what = "only empty items", .items = "\n\n\n", .placement = empty},
+        {.what = "77 characters", .row = 5, .items = items_of_width(1, 77), .placement = unfit},
         // a length that an 8-bit width would have taken for 44
-        {"300 characters", 0, 5, items_of_width(1, 300), unfit},
-        {"row 23 leaves no item row", 0, 23, items_of_width(2, 4), unfit},
+        {.what = "300 characters", .row = 5, .items = items_of_width(1, 300), .placement = unfit},
+        {.what = "row 23 leaves no item row",
+         .row = 23,
+         .items = items_of_width(2, 4),
+         .placement = unfit},
     };
     for (const placement_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,10 +132,7 @@ TEST(MenuPlacement, MeasuresAndPlacesTheBox) {
         ASSERT_EQ(layout.placement, c.placement);
         if (c.placement != placed) continue;
         const menu_geometry& g = layout.geometry;
-        EXPECT_EQ(g.left, c.left);
-        EXPECT_EQ(g.top, c.top);
-        EXPECT_EQ(g.right, c.right);
-        EXPECT_EQ(g.bottom, c.bottom);
+        EXPECT_EQ((box_rect{g.left, g.top, g.right, g.bottom}), c.box);
         EXPECT_EQ(g.visible, c.visible);
     }
 }

@@ -34,8 +34,8 @@ class PathInputTest : public check::caller_test {
   protected:
     PathInputTest() : caller_test(9, {4, 2, 77, 24}, 0x31, 12, 3) {
         forget_cursor_shape();
-        set_cursor(2);
-        set_cursor(0);
+        set_cursor(cursor_normal);
+        set_cursor(cursor_hidden);
     }
     void TearDown() override { forget_cursor_shape(); }
 

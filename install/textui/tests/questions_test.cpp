@@ -124,7 +124,7 @@ TEST_F(QuestionTest, YesNoKeys) {
         {false, {key::Right, key::Right, key::Enter}, false},
         {false, {key::Esc, key::Esc, key::Left, key::Enter}, true},  // Esc does not end
         {true, {key::Up, key::Down, 'j', key::Space, key::Enter}, true},
-        {true, {key::Right, key::Left, key::Right, 0x1C0D, key::Left}, false},
+        {true, {key::Right, key::Left, key::Right, key::Enter, key::Left}, false},
         {false, {key::Left, 0xE00D, key::Right}, true},  // any key word with character 13
     };
     for (const Case& c : cases) {
@@ -151,7 +151,7 @@ TEST_F(QuestionTest, NumberKeys) {
         {3, 999, 300, {key::Up, key::Up, key::Esc}, 300, "302"},  // Esc: the start value
         {-23, 23, 0, {key::Up, key::Up, key::Up, key::Up, key::Up, key::Enter}, 5, "  5"},
         {-23, 23, -22, {key::Down, key::Down, key::Enter}, -23, "-23"},
-        {-23, 23, 22, {key::Up, key::Up, 0x1C0D}, 23, " 23"},
+        {-23, 23, 22, {key::Up, key::Up, key::Enter}, 23, " 23"},
         {-32768, 32767, 32767, {key::Up, key::Enter}, 32767, " 32767"},
         {-32768, 32767, -32768, {key::Down, key::Enter}, -32768, "-32768"},
         {0, 9, 4, {key::Left, key::Right, key::PgUp, 'x', key::Enter}, 4, "4"},

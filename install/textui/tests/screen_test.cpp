@@ -65,7 +65,7 @@ TEST_F(ScreenTest, StatusTextsUpToTheRowWidthAndJustBeyond) {
 }
 
 TEST_F(ScreenTest, ScrollingShowsTheCallersCursorAndHidesItAfter) {
-    set_cursor(2);
+    set_cursor(cursor_normal);
     show_status(sample(79));
     // During the one step the normal cursor stood at the caller's place.
     EXPECT_EQ(pc.display.cursor.column, caller.winleft + caller.curx - 1);

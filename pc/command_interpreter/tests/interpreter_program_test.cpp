@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/dos/dos.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ namespace dos = console::dos;
 class InterpreterTest : public ::testing::Test {
   protected:
     InterpreterTest() {
-        std::string pattern = (fs::temp_directory_path() / "interpreter-test-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
         fs::create_directories(base_ / "c/BIN");
         fs::create_directories(base_ / "c/WORK");
         fs::copy_file(INTERPRETER_PROGRAM, base_ / "c/COMMAND.COM");
@@ -31,7 +30,6 @@ class InterpreterTest : public ::testing::Test {
         machine.comspec = "C:\\COMMAND.COM";
         dos_ = std::make_unique<dos::Dos>(machine);
     }
-    ~InterpreterTest() override { fs::remove_all(base_); }
 
     // The interpreter's exit status word for `tail`.
     std::uint16_t Run(const std::string& tail) {
@@ -50,7 +48,8 @@ class InterpreterTest : public ::testing::Test {
         return names;
     }
 
-    fs::path base_;
+    test_support::ScratchFolder scratch_{"interpreter-test"};
+    const fs::path base_ = scratch_.Path();
     std::unique_ptr<dos::Dos> dos_;
 };
 

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -38,10 +37,9 @@ TEST_F(DosTest, CreateWhileAFolderIsSwappedForALinkStaysInsideTheDrive) {
             }
         }
     });
-    // Bounded in time and in calls: enough to show the fault where it exists.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
     int created = 0;
-    for (int call = 0; call < 20000 && std::chrono::steady_clock::now() < end; ++call) {
+    // Enough calls to show the fault where it exists, counted, not timed.
+    for (int call = 0; call < 4000; ++call) {
         const std::string name = "C:\\RACE\\R" + std::to_string(call % 100) + ".TXT";
         if (auto handle = dos().Create(name, attr::kArchive)) {
             dos().Close(*handle);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/dos/dos.h"
+#include "support/scratch_folder.h"
 
 namespace console::dos {
 
@@ -21,18 +22,10 @@ namespace fs = std::filesystem;
 class DosTest : public ::testing::Test {
   protected:
     DosTest() {
-        std::string pattern = (fs::temp_directory_path() / "dos-test-XXXXXX").string();
-        base_ = mkdtemp(pattern.data());
         for (const char* dir : {"a", "c", "outside"}) fs::create_directories(base_ / dir);
         machine_.drives[0] = Drive{base_ / "a", "", false, std::nullopt};
         machine_.drives[2] = Drive{base_ / "c", "", false, std::nullopt};
         machine_.current_drive = 0;
-    }
-    ~DosTest() override {
-        for (const auto& e : fs::recursive_directory_iterator(base_))
-            if (!e.is_symlink())
-                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(base_);
     }
 
     Dos& dos() {
@@ -63,7 +56,8 @@ class DosTest : public ::testing::Test {
         return content;
     }
 
-    fs::path base_;
+    test_support::ScratchFolder scratch_{"dos-test"};
+    const fs::path base_ = scratch_.Path();
     Machine machine_;
     ProgramRunner* runner_ = nullptr;
     std::unique_ptr<Dos> dos_;

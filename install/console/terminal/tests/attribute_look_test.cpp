@@ -13,9 +13,9 @@ using console::terminal::LookOf;
 using console::terminal::PairOf;
 using console::terminal::PairsFor;
 
-// curses' colour numbers.
+// curses' colour numbers; a look without them keeps the terminal's own.
 constexpr int kBlack = 0, kRed = 1, kGreen = 2, kYellow = 3, kBlue = 4, kMagenta = 5, kCyan = 6,
-              kWhite = 7, kBright = 8, kNone = -1;
+              kWhite = 7, kBright = 8;
 
 TEST(AttributeLook, DosColoursOnEachKindOfTerminal) {
     struct Case {
@@ -25,32 +25,36 @@ TEST(AttributeLook, DosColoursOnEachKindOfTerminal) {
     };
     const Case cases[] = {
         // Yellow on blue, the title row.
-        {0x1E, Colours::Sixteen, {kYellow + kBright, kBlue}},
-        {0x1E, Colours::Eight, {kYellow, kBlue, true}},
-        {0x1E, Colours::None, {kNone, kNone, true}},
+        {0x1E, Colours::Sixteen, {.foreground = kYellow + kBright, .background = kBlue}},
+        {0x1E, Colours::Eight, {.foreground = kYellow, .background = kBlue, .bold = true}},
+        {0x1E, Colours::None, {.bold = true}},
         // Dark grey on cyan, the shade.
-        {0x38, Colours::Sixteen, {kBlack + kBright, kCyan}},
-        {0x38, Colours::Eight, {kBlack, kCyan, true}},
+        {0x38, Colours::Sixteen, {.foreground = kBlack + kBright, .background = kCyan}},
+        {0x38, Colours::Eight, {.foreground = kBlack, .background = kCyan, .bold = true}},
         // Brown is DOS colour 6, dark yellow on a terminal.
-        {0x06, Colours::Sixteen, {kYellow, kBlack}},
-        {0x05, Colours::Sixteen, {kMagenta, kBlack}},
-        {0x2A, Colours::Sixteen, {kGreen + kBright, kGreen}},
-        {0x4F, Colours::Sixteen, {kWhite + kBright, kRed}},
-        {0x4F, Colours::Eight, {kWhite, kRed, true}},
+        {0x06, Colours::Sixteen, {.foreground = kYellow, .background = kBlack}},
+        {0x05, Colours::Sixteen, {.foreground = kMagenta, .background = kBlack}},
+        {0x2A, Colours::Sixteen, {.foreground = kGreen + kBright, .background = kGreen}},
+        {0x4F, Colours::Sixteen, {.foreground = kWhite + kBright, .background = kRed}},
+        {0x4F, Colours::Eight, {.foreground = kWhite, .background = kRed, .bold = true}},
         // Light grey on black, the default.
-        {0x07, Colours::Sixteen, {kWhite, kBlack}},
-        {0x07, Colours::Eight, {kWhite, kBlack}},
-        {0x07, Colours::None, {kNone, kNone}},
+        {0x07, Colours::Sixteen, {.foreground = kWhite, .background = kBlack}},
+        {0x07, Colours::Eight, {.foreground = kWhite, .background = kBlack}},
+        {0x07, Colours::None, {}},
         // Bit 7 blinks; the background has only eight colours.
-        {0x9E, Colours::Sixteen, {kYellow + kBright, kBlue, false, true}},
-        {0x9E, Colours::Eight, {kYellow, kBlue, true, true}},
-        {0xF0, Colours::Sixteen, {kBlack, kWhite, false, true}},
+        {0x9E,
+         Colours::Sixteen,
+         {.foreground = kYellow + kBright, .background = kBlue, .blink = true}},
+        {0x9E,
+         Colours::Eight,
+         {.foreground = kYellow, .background = kBlue, .bold = true, .blink = true}},
+        {0xF0, Colours::Sixteen, {.foreground = kBlack, .background = kWhite, .blink = true}},
         // Without colours only a light grey background is reverse video.
-        {0x70, Colours::None, {kNone, kNone, false, false, true}},
-        {0x7F, Colours::None, {kNone, kNone, true, false, true}},
-        {0x17, Colours::None, {kNone, kNone}},
-        {0x1F, Colours::None, {kNone, kNone, true}},
-        {0x60, Colours::None, {kNone, kNone}},
+        {0x70, Colours::None, {.reverse = true}},
+        {0x7F, Colours::None, {.bold = true, .reverse = true}},
+        {0x17, Colours::None, {}},
+        {0x1F, Colours::None, {.bold = true}},
+        {0x60, Colours::None, {}},
     };
     for (const auto& c : cases) {
         const Look got = LookOf(c.attribute, c.colours);

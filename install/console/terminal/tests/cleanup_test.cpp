@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,16 +23,10 @@ using console::terminal::TemporaryPath;
 class CleanupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/cleanup-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch_ = pattern;
-        outside_ = scratch_ / "outside";
-        folder_ = scratch_ / "temporary";
         fs::create_directories(outside_ / "kept");
         std::ofstream(outside_ / "kept.txt") << "kept";
         MakeFolder();
     }
-    void TearDown() override { fs::remove_all(scratch_); }
 
     void MakeFolder() const {
         fs::create_directories(folder_ / "a" / "b" / "c");
@@ -47,7 +43,9 @@ class CleanupTest : public ::testing::Test {
         EXPECT_TRUE(fs::exists(outside_ / "kept"));
     }
 
-    fs::path scratch_, outside_, folder_;
+    test_support::ScratchFolder scratch_{"cleanup-test"};
+    const fs::path outside_ = scratch_ / "outside";
+    const fs::path folder_ = scratch_ / "temporary";
 };
 
 TEST_F(CleanupTest, EachEndingSignalRemovesThePathAndEndsAsItWould) {
@@ -124,12 +122,11 @@ TEST_F(CleanupTest, AnIgnoredSignalStaysIgnored) {
 }
 
 TEST(TemporaryFolder, IsMadeInTmpdirAndGoesWithItsGuard) {
-    char pattern[] = "/tmp/cleanup-tmpdir-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path tmpdir = pattern;
+    const test_support::ScratchFolder scratch("cleanup-tmpdir");
+    const fs::path& tmpdir = scratch.Path();
     const char* before = std::getenv("TMPDIR");
     const std::string saved = before ? before : "";
-    setenv("TMPDIR", pattern, 1);
+    setenv("TMPDIR", tmpdir.c_str(), 1);
     fs::path made;
     {
         auto folder = console::terminal::MakeTemporaryFolder("tour");
@@ -144,7 +141,6 @@ TEST(TemporaryFolder, IsMadeInTmpdirAndGoesWithItsGuard) {
         setenv("TMPDIR", saved.c_str(), 1);
     else
         unsetenv("TMPDIR");
-    fs::remove_all(tmpdir);
 }
 
 }  // namespace

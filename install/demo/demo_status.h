@@ -10,9 +10,9 @@
 #include "console/console.h"
 #include "console/cp437.h"
 
-namespace console::terminal::demo {
+namespace terminal_demo {
 
-inline constexpr int kStatusRow = kRows;
+inline constexpr int kStatusRow = console::kRows;
 
 inline constexpr std::string_view StatusText() {
     using namespace console::literals;
@@ -20,7 +20,7 @@ inline constexpr std::string_view StatusText() {
            u8"dann weiter mit ↑↓ - äöüß ÄÖÜ ═║╔╗ 0123456789 "_cp437;
 }
 
-inline constexpr Cell StatusCell(std::size_t index) {
+inline constexpr console::Cell StatusCell(std::size_t index) {
     constexpr std::uint8_t kAttrs[] = {0x1E, 0x1E, 0x1E, 0x4F, 0x1E, 0x9E, 0x70, 0x1E, 0x2A};
     const std::string_view text = StatusText();
     return {static_cast<std::uint8_t>(text[index % text.size()]),
@@ -28,12 +28,12 @@ inline constexpr Cell StatusCell(std::size_t index) {
 }
 
 // After `step` steps: a blank, 78 cells of the text from `step` on, a blank.
-inline std::array<Cell, kColumns> StatusRow(std::size_t step) {
-    std::array<Cell, kColumns> row;
-    row.fill(Cell{' ', 0x1E});
-    for (int column = 1; column < kColumns - 1; ++column)
+inline std::array<console::Cell, console::kColumns> StatusRow(std::size_t step) {
+    std::array<console::Cell, console::kColumns> row;
+    row.fill(console::Cell{' ', 0x1E});
+    for (int column = 1; column < console::kColumns - 1; ++column)
         row[column] = StatusCell(step + static_cast<std::size_t>(column) - 1);
     return row;
 }
 
-}  // namespace console::terminal::demo
+}  // namespace terminal_demo

@@ -10,8 +10,8 @@
 #include "console/cp437.h"
 #include "console/dos/dos.h"
 #include "console/keys.h"
-#include "console/terminal/demo_status.h"
 #include "console/terminal/terminal.h"
+#include "demo/demo_status.h"
 #include "textui/fatal_error.h"
 
 using namespace console::literals;
@@ -20,14 +20,14 @@ int main() {
     console::terminal::ProgramConsole terminal;  // or ends the program
     console::Console& con = terminal.Console();
 
-    con.Window(1, 1, 80, 1);
+    con.Window(1, 1, console::kColumns, 1);
     con.TextAttr(0x1E);
     con.ClrScr();
     con.CPuts(u8" Prüfbild für DCF77"_cp437);
-    con.Window(1, 2, 80, 25);
+    con.Window(1, 2, console::kColumns, console::kRows);
     con.TextAttr(0x38);
-    for (int i = 0; i < 80; ++i) con.PutCh(0xB0);
-    con.Window(1, 1, 80, 25);
+    for (int i = 0; i < console::kColumns; ++i) con.PutCh(0xB0);
+    con.Window(1, 1, console::kColumns, console::kRows);
     con.GotoXY(10, 4);
     con.TextAttr(0x1F);
     con.CPuts(u8"╔══════╗"_cp437);
@@ -50,14 +50,15 @@ int main() {
     con.GotoXY(1, 10);
     con.TextAttr(0x07);
     con.CPuts("Taste:");
-    namespace demo = console::terminal::demo;
+    namespace demo = terminal_demo;
     std::size_t step = 0;
     const auto put_cell = [&con](int column, console::Cell cell) {
         const std::uint8_t bytes[2] = {cell.ch, cell.attr};
         con.PutText(column, demo::kStatusRow, column, demo::kStatusRow, bytes);
     };
     const auto status = demo::StatusRow(step);
-    for (int column = 1; column <= 80; ++column) put_cell(column, status[column - 1]);
+    for (int column = 1; column <= console::kColumns; ++column)
+        put_cell(column, status[column - 1]);
     con.SetCursorType(console::CursorShape::Normal);
 
     for (int count = 1;; ++count) {
@@ -97,10 +98,12 @@ int main() {
                 break;
             }
             case 'r':
-                // As the status line scrolls: the cells move, one is new.
+                // As the status line scrolls: the cells move, one is new,
+                // in the column before the last.
+                constexpr int kLast = console::kColumns - 1;
                 ++step;
-                con.MoveText(3, demo::kStatusRow, 79, demo::kStatusRow, 2, demo::kStatusRow);
-                put_cell(79, demo::StatusCell(step + 77));
+                con.MoveText(3, demo::kStatusRow, kLast, demo::kStatusRow, 2, demo::kStatusRow);
+                put_cell(kLast, demo::StatusCell(step + kLast - 2));
                 break;
         }
         if (console::key::Char(key) == 'f') textui::fatal_error(u8"Gerät nicht gefunden"_cp437);
