@@ -41,6 +41,20 @@ struct WindowClass {
     std::string Icon;  // icon resource name; empty: no class icon
 };
 
+class Window;
+
+// Told of a child window's changes: once the child stands, and after it
+// handled a message that can change what it will show next (a size change, a
+// mouse button, a command). The MDI frame registers itself for each of its
+// children, so the window base needs to know no kind of parent.
+class ChildObserver {
+  public:
+    virtual void ChildChanged(Window& child) = 0;
+
+  protected:
+    ~ChildObserver() = default;
+};
+
 // Handed to the paint operation.
 struct PAINTSTRUCT {
     bool fErase = true;

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "framework/system_error.h"
-#include "support/scratch_folder.h"
 #include "framework/whole_file.h"
+#include "support/scratch_folder.h"
 
 namespace {
 

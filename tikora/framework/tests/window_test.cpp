@@ -7,7 +7,7 @@
 #include "framework/application.h"
 #include "framework/dialog.h"
 #include "framework/message_box.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "framework/application.h"
 #include "framework/cursor.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "satellite/picture_file.h"
 #include "satellite/tests/dib_file.h"

@@ -8,10 +8,10 @@
 #include "analogue/analog_clock.h"
 #include "framework/file_dialog.h"
 #include "framework/placement.h"
-#include "support/scratch_folder.h"
 #include "relax/relax_window.h"
 #include "shell/tests/frame_fixture.h"
 #include "stopwatch/stopwatch_window.h"
+#include "support/scratch_folder.h"
 
 namespace tikora {
 namespace {

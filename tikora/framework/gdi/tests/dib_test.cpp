@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/qt_access.h"
+#include "framework/gdi/testing/gdi_view.h"
 
 namespace fw {
 namespace {
+
+using fw::testing::CreateBitmapFromImage;
+using fw::testing::ImageOf;
 
 using Bytes = std::vector<std::uint8_t>;
 

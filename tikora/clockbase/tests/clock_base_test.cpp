@@ -2,10 +2,10 @@
 // alignment of the system second.
 #include <gtest/gtest.h>
 
+#include "clockbase/no_icon_window.h"
 #include "framework/application.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
-#include "shell/no_icon_window.h"
 
 namespace {
 
