@@ -14,6 +14,7 @@
 #include "framework/time_of_day.h"
 #include "satellite/picture_file.h"
 #include "satellite/tests/dib_file.h"
+#include "support/scratch_folder.h"
 
 namespace satellite {
 namespace {
@@ -78,16 +79,12 @@ class SatelliteProbe : public TSatelliteClock {
 class SatelliteClockTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/satellite_clock_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         previous_dir = fs::current_path();
-        fs::current_path(dir);
+        fs::current_path(scratch.Path());
         fw::InstallHostClock(&time);
     }
     void TearDown() override {
         fs::current_path(previous_dir);
-        fs::remove_all(dir);
         fw::InstallHostClock(nullptr);
         fw::SetDisplayNumColors(0);
     }
@@ -127,7 +124,8 @@ class SatelliteClockTest : public ::testing::Test {
         return box;
     }
 
-    fs::path dir, previous_dir;
+    const test_support::ScratchFolder scratch{"satellite-clock-test"};
+    fs::path previous_dir;
     fw::ScriptedClock time{{10, 0, 0, 0}};
     fw::testing::MessageBoxScript boxes;
     fw::Application app{"UHR"};

@@ -24,6 +24,7 @@
 #include "framework/testing/host_view.h"
 #include "framework/testing/test_hooks.h"
 #include "shell/clock_frame.h"
+#include "support/scratch_folder.h"
 
 extern char** environ;
 
@@ -67,13 +68,11 @@ class StartDocumentUnderWindowManagerTest : public ::testing::Test {
             ::kill(wm_, SIGTERM);
             ::waitpid(wm_, nullptr, 0);
         }
-        std::error_code ignored;
-        fs::remove(document_, ignored);
     }
 
     pid_t wm_ = 0;
-    const fs::path document_ =
-        fs::temp_directory_path() / ("tikora-start-" + std::to_string(::getpid()) + ".tikora");
+    const test_support::ScratchFolder scratch_{"tikora-start"};
+    const fs::path document_ = scratch_ / "start.tikora";
 };
 
 TEST_F(StartDocumentUnderWindowManagerTest, MinimisedWindowsSitInTheFramedClientAreasIconRow) {
