@@ -181,10 +181,10 @@ TEST_F(SatelliteClockTest, WorkedValuesOf640By480) {
         Corner corner;
         int size;
     } cases[] = {
-        {0, 270, {270, 20}, 45},
-        {15, 0, {540, 200}, 15},
-        {30, 90, {270, 380}, 45},
-        {45, 180, {0, 200}, 85},
+        {.second = 0, .angle = 270, .corner = {270, 20}, .size = 45},
+        {.second = 15, .angle = 0, .corner = {540, 200}, .size = 15},
+        {.second = 30, .angle = 90, .corner = {270, 380}, .size = 45},
+        {.second = 45, .angle = 180, .corner = {0, 200}, .size = 85},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
