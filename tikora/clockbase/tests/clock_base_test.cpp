@@ -138,8 +138,7 @@ TEST_F(ClockBaseTest, TimerBoxBelongsToTheFocusWindowNotTheAskingOne) {
     TNoIconWindow* focused = Popup();
     focused->Show(fw::SW_SHOW);
     focused->SetFocus();
-    fw::testing::ProcessEvents(50);
-    ASSERT_EQ(fw::GetFocus(), focused);
+    ASSERT_TRUE(fw::testing::ProcessEventsUntil([&] { return fw::GetFocus() == focused; }));
     fw::testing::MessageBoxScript boxes({fw::IDOK});
     fw::testing::FailTimers(1);
     StartTimer(*asking);

@@ -105,8 +105,7 @@ TEST_F(XPresentTest, AChangeIsInTheXWindowAtOnceWhereNothingCoversIt) {
     // included: Qt's own repaints find it in the backing store.
     Fill(*below, {0, 0, 16, 12}, RGB(255, 0, 0));
     fw::testing::SubWindowOf(*below)->raise();
-    fw::testing::ProcessEvents(50);
-    EXPECT_EQ(ShownAt(*below, covered), blue);
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return ShownAt(*below, covered) == blue; }));
     EXPECT_EQ(ShownAt(*below, first), red);
     below->InvalidateRect(false);
     fw::testing::ProcessEvents(50);

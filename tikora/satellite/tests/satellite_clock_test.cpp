@@ -1,7 +1,6 @@
 #include "satellite/satellite_clock.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -135,7 +134,8 @@ TEST_F(SatelliteClockTest, OpensAsAMaximisedPopupWithItsPictureBitmapsAndTimer) 
     Write("Earth.bmp", Chequerboard(640, 480));
     auto* clock = new SatelliteProbe(nullptr, nullptr);
     ASSERT_EQ(app.MakeWindow(clock), clock);
-    fw::testing::ProcessEvents(300);
+    // Its own timer, nobody ticks it.
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return clock->TimerSteps > 0; }));
 
     EXPECT_EQ(clock->Attr.Style, fw::WS_POPUP | fw::WS_VISIBLE | fw::WS_MAXIMIZE);
     EXPECT_STREQ(clock->GetClassName(), "NoIconWindow");
@@ -159,7 +159,6 @@ TEST_F(SatelliteClockTest, OpensAsAMaximisedPopupWithItsPictureBitmapsAndTimer) 
     fw::DeleteDC(display);
     EXPECT_EQ(clock->CenterX, clock->ClientWidth / 2);
     EXPECT_EQ(clock->CenterY, clock->ClientHeight / 2);
-    EXPECT_GT(clock->TimerSteps, 0);  // its own timer, nobody ticks it
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -286,8 +285,8 @@ TEST_F(SatelliteClockTest, RightButtonEndsItAtOnceAndReleasesEveryBitmap) {
     EXPECT_FALSE(clock->IsWindow());
     fw::testing::ProcessEvents();
     other->TimerSteps = 0;
-    fw::testing::ProcessEvents(300);
-    EXPECT_GT(other->TimerSteps, 0);  // the other one goes on
+    // The other one goes on.
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return other->TimerSteps > 0; }));
     other->SendMessage(fw::WM_RBUTTONDOWN, 2, 0);
     fw::testing::ProcessEvents();
     EXPECT_EQ(fw::LiveGdiCounts(), before);

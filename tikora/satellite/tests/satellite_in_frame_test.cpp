@@ -1,8 +1,8 @@
 // The satellite clock as the frame opens it: a window of its own beside the
 // frame, untouched by the frame's ticks and window commands.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -74,8 +74,10 @@ TEST_F(SatelliteInFrameTest, EachCommandOpensOneBesideTheFrameNotInsideIt) {
         EXPECT_EQ(clock->GetTitle(), "");
     }
     // Each moves on its own timer.
-    fw::testing::ProcessEvents(300);
-    for (TSatelliteClock* clock : satellites) EXPECT_NE(clock->OldX, 0);
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] {
+        return std::all_of(satellites.begin(), satellites.end(),
+                           [](const TSatelliteClock* clock) { return clock->OldX != 0; });
+    }));
 }
 
 TEST_F(SatelliteInFrameTest, WindowCommandsLeaveItAloneAndTheRightButtonEndsOnlyIt) {

@@ -103,11 +103,12 @@ TEST_F(StartDocumentUnderWindowManagerTest, MinimisedWindowsSitInTheFramedClient
         },
         10000))
         << "the frame was not framed, or the document not loaded";
-    // The window manager's last word on the frame's size may come later.
-    fw::testing::ProcessEvents(500);
-
-    // The whole window is what the frame asks for, so the client area is smaller.
-    EXPECT_EQ(outer->frameGeometry().size(), QSize(580, 400));
+    // The whole window is what the frame asks for, so the client area is
+    // smaller; the window manager's last word on the size may come later.
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] {
+        return outer->frameGeometry().size() == QSize(580, 400);
+    })) << outer->frameGeometry().width()
+        << " x " << outer->frameGeometry().height();
     const QRect visible = area->viewport()->rect();
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
