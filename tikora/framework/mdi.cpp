@@ -376,6 +376,10 @@ bool MDIFrame::CanClose() {
 
 void MDIFrame::ChildChanged(Window&) {}
 
+bool MDIFrame::CreateChildHost(Window& child) {
+    return HostOf()->mdi && CreateMdiChildHost(*this, child);
+}
+
 void MDIFrame::WMCommand(Msg& msg) {
     switch (msg.WParam) {
         case CM_TILECHILDREN:

@@ -33,6 +33,8 @@ class MDIFrame : public Window, public ChildObserver {
 
   protected:
     bool CreateHost() override;
+    // Every child window is an MDI child in the client area.
+    bool CreateChildHost(Window& child) override;
     // Creates the MDI client and attaches the window list.
     void SetupWindow() override;
     // The four CM_ commands; others are ignored.

@@ -6,7 +6,6 @@
 
 #include "class_registry.h"
 #include "framework/application.h"
-#include "framework/mdi.h"
 #include "host.h"
 #include "qt_access.h"
 
@@ -79,8 +78,12 @@ bool Window::Create() {
 }
 
 bool Window::CreateHost() {
-    if (MDIFrame* frame = MdiFrameOf(this)) return CreateMdiChildHost(*frame, *this);
+    if (parent_ != nullptr && parent_->IsWindow() && parent_->CreateChildHost(*this)) return true;
     return CreateTopLevelHost(*this);
+}
+
+bool Window::CreateChildHost(Window&) {
+    return false;
 }
 
 void Window::ShowCreatedHost() {

@@ -137,9 +137,13 @@ class Window {
 
   protected:
     // Makes the host window for this kind of window (frames and dialogs
-    // answer for themselves): by default an MDI child when the parent is an
-    // MDI frame, else a top-level window. False when it cannot be made.
+    // answer for themselves): by default the parent's kind of child window
+    // (CreateChildHost), else a top-level window. False when it cannot be made.
     virtual bool CreateHost();
+    // Makes the host window of `child`, a child object being created, where
+    // this window holds its children itself (an MDI frame: an MDI child);
+    // false, the default: the child becomes a top-level window.
+    virtual bool CreateChildHost(Window& child);
     // Shows the new host window as Attr.Style asks.
     virtual void ShowCreatedHost();
 
