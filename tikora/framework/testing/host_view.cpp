@@ -10,29 +10,35 @@ void EnsureQtApplication() {
     fw::EnsureQtApplication();
 }
 
-QWidget* OuterWidget(const Window& window) {
+namespace {
+
+// One part of the window's host; null while the window has no host window.
+template <class W>
+W* HostPart(const Window& window, QPointer<W> Window::Host::*part) {
     const Window::Host* host = window.HostOf();
-    return host != nullptr ? host->outer.data() : nullptr;
+    return host != nullptr ? (host->*part).data() : nullptr;
+}
+
+}  // namespace
+
+QWidget* OuterWidget(const Window& window) {
+    return HostPart(window, &Window::Host::outer);
 }
 
 QWidget* ClientWidgetOf(const Window& window) {
-    const Window::Host* host = window.HostOf();
-    return host != nullptr ? host->client.data() : nullptr;
+    return HostPart(window, &Window::Host::client);
 }
 
 QMdiSubWindow* SubWindowOf(const Window& window) {
-    const Window::Host* host = window.HostOf();
-    return host != nullptr ? host->sub.data() : nullptr;
+    return HostPart(window, &Window::Host::sub);
 }
 
 QMdiArea* MdiAreaOf(const Window& window) {
-    const Window::Host* host = window.HostOf();
-    return host != nullptr ? host->mdi.data() : nullptr;
+    return HostPart(window, &Window::Host::mdi);
 }
 
 QLabel* IconCaptionOf(const Window& window) {
-    const Window::Host* host = window.HostOf();
-    return host != nullptr ? host->icon_caption.data() : nullptr;
+    return HostPart(window, &Window::Host::icon_caption);
 }
 
 QString IconResourcePath(std::string_view name, int colours) {
