@@ -7,7 +7,6 @@
 #include "analogue/analog_clock.h"
 #include "framework/application.h"
 #include "framework/menu.h"
-#include "framework/test_hooks.h"
 #include "resources/shell_resources.h"
 #include "shell/clock_frame.h"
 #include "tick_scene.h"
@@ -76,7 +75,7 @@ void BM_FrameSecondChange(benchmark::State& state) {
             app.MakeWindow(clock);
             GiveSize(*clock);
         }
-        fw::testing::ProcessEvents();
+        fw::RunMessagesFor();
         for (auto _ : state) {
             time.AdvanceMillis(1000);
             frame->SendMessage(fw::WM_TIMER);

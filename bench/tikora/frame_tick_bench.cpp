@@ -4,13 +4,12 @@
 
 #include <cstdlib>
 
+#include "clockbase/no_icon_window.h"
 #include "framework/application.h"
 #include "framework/menu.h"
-#include "framework/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "resources/shell_resources.h"
 #include "shell/clock_frame.h"
-#include "shell/no_icon_window.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ void BM_FrameTick(benchmark::State& state) {
     frame->KillTimer(0);  // the benchmark ticks by hand
     const auto children = state.range(0);
     for (int i = 0; i < children; ++i) app.MakeWindow(new tikora::TNoIconWindow(frame, "idle"));
-    fw::testing::ProcessEvents();
+    fw::RunMessagesFor();
     for (auto _ : state) frame->SendMessage(fw::WM_TIMER);
     state.counters["per_child"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(children),

@@ -11,7 +11,7 @@
 #include <numbers>
 
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/qt_access.h"
+#include "framework/gdi/testing/gdi_view.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void BM_HandLineTo(benchmark::State& state) {
 
 void BM_HandQPainter(benchmark::State& state) {
     fw::Surface surface(kSide, kSide);
-    QImage& image = fw::ImageOf(surface);
+    QImage& image = fw::testing::ImageOf(surface);
     int step = 0;
     for (auto _ : state) {
         const fw::POINT tip = HandTip(step++);
@@ -83,9 +83,9 @@ void BM_DigitTextOut(benchmark::State& state) {
 void BM_DigitQPainter(benchmark::State& state) {
     fw::Surface surface(kSide, kSide);
     fw::HFONT font = fw::CreateFontIndirect(DigitFont());
-    const QFont qfont = fw::QFontOf(font);
+    const QFont qfont = fw::testing::QFontOf(font);
     const int ascent = QFontMetrics(qfont).ascent();
-    QImage& image = fw::ImageOf(surface);
+    QImage& image = fw::testing::ImageOf(surface);
     QChar digit('0');
     for (auto _ : state) {
         QPainter painter(&image);

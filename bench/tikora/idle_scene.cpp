@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "framework/application.h"
-#include "framework/test_hooks.h"
 #include "resources/shell_resources.h"
 #include "shell/clock_frame.h"
 
@@ -37,14 +36,14 @@ int main(int argc, char** argv) {
             frame->CmWorldTime();
         } else {
             frame->CmStopwatch();
-            fw::testing::ProcessEvents(spacing);
+            fw::RunMessagesFor(spacing);
             frame->MDIChildren().back()->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
         }
     }
     if (scene == "stopwatches") frame->TileChildren();
-    fw::testing::ProcessEvents(1500);  // every window has drawn what it shows
+    fw::RunMessagesFor(1500);  // every window has drawn what it shows
     std::puts("ready");
     std::fflush(stdout);
-    fw::testing::ProcessEvents(seconds * 1000);
+    fw::RunMessagesFor(seconds * 1000);
     return 0;
 }

@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "framework/file.h"
 #include "satellite/dib_reader.h"
 #include "satellite/tests/dib_file.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ std::string PicturePath() {
         for (std::size_t i = 0; i < parts.Rows.size(); ++i)
             parts.Rows[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 12));
         const auto bytes = satellite::testing::DibFile(parts);
-        const std::string name = "/tmp/picture_reader_bench_" + std::to_string(getpid()) + ".bmp";
+        // Removed with the folder as the program ends.
+        static const test_support::ScratchFolder folder("picture-reader-bench");
+        const std::string name = (folder / "picture.bmp").string();
         std::ofstream(name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
@@ -80,6 +82,5 @@ int main(int argc, char** argv) {
         {"BM_Reader", "BM_QtLoad"}, {"BM_Reader", "BM_QtLoadToDisplayFormat"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::remove(PicturePath().c_str());
     return 0;
 }

@@ -4,7 +4,6 @@
 // grow with the screen: the ratio printed at the end should stay near 1.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,16 +15,21 @@
 #include "framework/time_of_day.h"
 #include "satellite/satellite_clock.h"
 #include "satellite/tests/dib_file.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The benchmark's scratch folder, removed as the program ends.
+const test_support::ScratchFolder& Scratch() {
+    static const test_support::ScratchFolder folder("satellite-step-bench");
+    return folder;
+}
+
 // A folder holding an Earth.bmp of width x height, made once per size.
 fs::path PictureFolder(int width, int height) {
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("satellite_step_bench_" + std::to_string(getpid()) + "_" + std::to_string(width));
+    const fs::path folder = Scratch() / (std::to_string(width) + "x" + std::to_string(height));
     if (fs::exists(folder / "Earth.bmp")) return folder;
     fs::create_directories(folder);
     satellite::testing::DibFileParts parts{.Width = width, .Height = height};
@@ -62,7 +66,6 @@ void WithClock(benchmark::State& state, Measure measure) {
     }
     fw::InstallHostClock(nullptr);
     fs::current_path(before);
-    fs::remove_all(PictureFolder(width, height));
 }
 
 void BM_Step(benchmark::State& state) {

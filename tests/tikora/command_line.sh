@@ -4,8 +4,9 @@
 # error, alike with a display and without one; Qt takes no option after "--".
 set -uo pipefail
 exe=$1
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+out=$scratch/out err=$scratch/err
 status=0
 
 # expect NAME EXIT-CODE STDOUT-START STDERR-PART COMMAND...; an empty
@@ -30,7 +31,11 @@ expect() {
   [ "$verdict" = ok ] || status=1
 }
 
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# Qt wants a runtime folder; one of our own, removed with the rest, if none is set.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$scratch/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 for display in offscreen none; do
   if [ $display = none ]; then
     run=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe")

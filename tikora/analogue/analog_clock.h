@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/no_icon_window.h"
+#include "clockbase/no_icon_window.h"
 
 namespace analogue {
 

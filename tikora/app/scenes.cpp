@@ -9,8 +9,9 @@
 #include <string_view>
 #include <utility>
 
+#include "analogue/analog_clock.h"
+#include "analogue/city_table.h"
 #include "framework/application.h"
-#include "framework/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "shell/clock_frame.h"
 #include "stopwatch/stopwatch_window.h"
@@ -26,26 +27,27 @@ void Ready() {
 
 bool Frame(TClockFrame& frame) {
     frame.CmAbout();
-    fw::testing::ProcessEvents(500);
+    fw::RunMessagesFor(500);
     Ready();
     return true;
 }
 
+// The clock as the world-time dialog leaves it once the user chose `city`.
+void ShowCity(fw::Window* window, const analogue::City& city) {
+    auto* clock = static_cast<analogue::TAnalogClock*>(window);
+    clock->SetCaption(std::string(city.Name).c_str());
+    clock->SetHourOffset(city.Offset);
+    clock->InvalidateRect(true);
+}
+
 bool WorldClocks(TClockFrame& frame) {
-    for (int i = 0; i < 3; ++i) fw::testing::ChooseMenuCommand(frame, 200);
+    for (int i = 0; i < 3; ++i) frame.CmWorldTime();
     const auto clocks = frame.MDIChildren();
     if (clocks.size() != 3) return false;
-    const auto choose = [](int position) {
-        return [position](fw::Dialog& d) {
-            fw::ListBox(&d, 600).SetSelIndex(position);
-            d.PressButton(fw::IDOK);
-        };
-    };
-    fw::testing::DialogScript script({choose(10), choose(15)});  // New York, Tokio
-    clocks[1]->SendMessage(fw::WM_RBUTTONDOWN);
-    clocks[2]->SendMessage(fw::WM_RBUTTONDOWN);
+    ShowCity(clocks[1], analogue::kCities[10]);  // New York
+    ShowCity(clocks[2], analogue::kCities[15]);  // Tokio
     frame.TileChildren();
-    fw::testing::ProcessEvents(1500);  // every clock has drawn its hands
+    fw::RunMessagesFor(1500);  // every clock has drawn its hands
     Ready();
     return true;
 }
@@ -64,9 +66,9 @@ stopwatch::TStopwatchWindow* TwoStopwatches(TClockFrame& frame) {
     frozen->InvalidateRect(true);
     running->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
     frozen->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
-    fw::testing::ProcessEvents(7'300);
+    fw::RunMessagesFor(7'300);
     frozen->SendMessage(fw::WM_LBUTTONDOWN, 1, 0);
-    fw::testing::ProcessEvents(5'000);
+    fw::RunMessagesFor(5'000);
     return running;
 }
 
@@ -94,7 +96,7 @@ bool Relax(TClockFrame& frame) {
     if (children.size() != 2) return false;
     children[1]->Show(fw::SW_MINIMIZE);
     frame.TileChildren();
-    fw::testing::ProcessEvents(4'000);
+    fw::RunMessagesFor(4'000);
     Ready();
     return true;
 }
@@ -104,7 +106,7 @@ bool Relax(TClockFrame& frame) {
 bool Satellite(TClockFrame& frame) {
     fw::SetTime({10, 9, 52, 0});
     frame.CmSatellite();
-    fw::testing::ProcessEvents(1500);
+    fw::RunMessagesFor(1500);
     Ready();
     return true;
 }
@@ -126,7 +128,7 @@ bool FileDialog(TClockFrame& frame) {
         std::fclose(file);
     }
     frame.DocumentPath = base + documents[0].first;
-    fw::testing::ProcessEvents(300);
+    fw::RunMessagesFor(300);
     Ready();
     frame.CmFileOpen();
     return true;
@@ -171,6 +173,6 @@ int main(int argc, char** argv) {
     if (frame == nullptr || app.MakeWindow(frame) == nullptr) return 1;
     frame->Show(fw::SW_SHOWNORMAL);
     if (!scene->build(*frame)) return 1;
-    fw::testing::ProcessEvents(hold_seconds * 1000);
+    fw::RunMessagesFor(hold_seconds * 1000);
     return 0;
 }

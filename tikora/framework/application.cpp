@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dialog_host.h"
 #include "framework/dialog.h"
-#include "framework/dialog_host.h"
-#include "framework/host.h"
+#include "host.h"
 
 namespace fw {
 namespace {
@@ -181,6 +182,22 @@ bool QuitPosted() {
 Window* GetFocus() {
     if (QCoreApplication::instance() == nullptr) return nullptr;
     return WindowOfWidget(QApplication::focusWidget());
+}
+
+void RunMessagesFor(int ms) {
+    EnsureQtApplication();
+    if (ms <= 0) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        FlushDeletes();
+        return;
+    }
+    // Sleeps in the event loop until the deadline; timers fire meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    FlushDeletes();
 }
 
 }  // namespace fw

@@ -64,5 +64,9 @@ void PostQuitMessage(int code);
 bool QuitPosted();
 // The window that has the input focus, or null.
 Window* GetFocus();
+// Runs the message loop for `ms` milliseconds, then returns: timers fire,
+// pending paints and deletions happen; 0: only what is already queued. For a
+// program that drives its own windows, as the scene program does.
+void RunMessagesFor(int ms = 0);
 
 }  // namespace fw

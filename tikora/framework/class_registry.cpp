@@ -1,4 +1,4 @@
-#include "framework/class_registry.h"
+#include "class_registry.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "dialog_host.h"
 #include "framework/dialog.h"
-#include "framework/dialog_host.h"
 
 namespace fw {
 namespace {

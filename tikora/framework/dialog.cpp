@@ -8,9 +8,10 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "dialog_host.h"
+#include "dialog_widgets.h"
 #include "framework/application.h"
-#include "framework/dialog_host.h"
-#include "framework/dialog_widgets.h"
+#include "testing_seam.h"
 
 namespace fw {
 namespace {

@@ -10,10 +10,10 @@
 #include <QRadioButton>
 #include <map>
 
-#include "framework/dialog_host.h"
+#include "dialog_host.h"
+#include "dialog_widgets.h"
 #include "framework/dialog_units.h"
-#include "framework/dialog_widgets.h"
-#include "framework/icons_host.h"
+#include "icons_host.h"
 
 namespace fw {
 namespace {

@@ -2,8 +2,8 @@
 #include <cctype>
 #include <map>
 
+#include "dialog_host.h"
 #include "framework/dialog.h"
-#include "framework/dialog_host.h"
 
 namespace fw {
 namespace {

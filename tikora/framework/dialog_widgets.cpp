@@ -1,11 +1,11 @@
-#include "framework/dialog_widgets.h"
+#include "dialog_widgets.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
 #include "framework/dialog.h"
-#include "framework/host.h"
+#include "host.h"
 
 namespace fw {
 

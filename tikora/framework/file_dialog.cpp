@@ -17,16 +17,11 @@
 #include <algorithm>
 #include <deque>
 
-#include "framework/host.h"
+#include "host.h"
+#include "testing_seam.h"
 
 namespace fw {
 namespace {
-
-struct Script {
-    std::deque<std::string> answers;
-    std::vector<testing::ShownFileDialog> shown;
-};
-Script* script = nullptr;
 
 // Qt's own German texts ("Dateiname:", "Abbrechen", the question before
 // replacing) for as long as the dialog is open.
@@ -152,17 +147,7 @@ void WidenColumns(QFileDialog& dialog) {
 }
 
 bool Run(OPENFILENAME& ofn, bool save) {
-    if (script != nullptr) {
-        script->shown.push_back({save, ofn.Title, ofn.File});
-        std::string answer;
-        if (!script->answers.empty()) {
-            answer = std::move(script->answers.front());
-            script->answers.pop_front();
-        }
-        if (answer.empty()) return false;
-        ofn.File = std::move(answer);
-        return true;
-    }
+    if (bool chosen = false; ScriptedFileDialog(ofn, save, chosen)) return chosen;
 
     EnsureQtApplication();
     const GermanQtTexts german;
@@ -205,18 +190,4 @@ bool GetSaveFileName(OPENFILENAME& ofn) {
     return Run(ofn, true);
 }
 
-namespace testing {
-
-FileDialogScript::FileDialogScript(std::vector<std::string> answers) {
-    script = new Script{{answers.begin(), answers.end()}, {}};
-}
-FileDialogScript::~FileDialogScript() {
-    delete script;
-    script = nullptr;
-}
-const std::vector<ShownFileDialog>& FileDialogScript::Shown() const {
-    return script->shown;
-}
-
-}  // namespace testing
 }  // namespace fw

@@ -1,7 +1,7 @@
 #pragma once
 // The host's standard dialogs that choose a file to open or a name to save
 // under: modal over their owner, in German, timers running meanwhile.
-// Tests answer them through FileDialogScript below.
+// Tests answer them through fw::testing::FileDialogScript.
 
 #include <string>
 #include <utility>
@@ -25,24 +25,4 @@ bool GetOpenFileName(OPENFILENAME& ofn);
 // Asks before an existing file is replaced.
 bool GetSaveFileName(OPENFILENAME& ofn);
 
-namespace testing {
-
-struct ShownFileDialog {
-    bool Save = false;
-    std::string Title;
-    std::string Proposed;  // File as the caller gave it
-};
-
-// While alive, file dialogs are not shown: each takes the next answer as the
-// chosen path (an empty answer, or none left, cancels) and is recorded.
-class FileDialogScript {
-  public:
-    explicit FileDialogScript(std::vector<std::string> answers);
-    ~FileDialogScript();
-    FileDialogScript(const FileDialogScript&) = delete;
-    FileDialogScript& operator=(const FileDialogScript&) = delete;
-    const std::vector<ShownFileDialog>& Shown() const;
-};
-
-}  // namespace testing
 }  // namespace fw

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "framework/gdi/qt_access.h"
-#include "framework/icons_host.h"
+#include "icons_host.h"
+#include "qt_access.h"
 
 namespace fw {
 namespace {

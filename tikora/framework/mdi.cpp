@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "framework/application.h"
-#include "framework/host.h"
-#include "framework/icons_host.h"
 #include "framework/mdi_layout.h"
-#include "framework/menu_host.h"
+#include "host.h"
+#include "icons_host.h"
+#include "menu_host.h"
 
 namespace fw {
 namespace {
@@ -219,6 +219,7 @@ bool CreateMdiChildHost(MDIFrame& frame, Window& child) {
     host.outer = sub;
     host.sub = sub;
     host.client = client;
+    host.observer = &frame;
 
     const WindowAttr& a = child.Attr;
     const QSize space = area->viewport()->size();
@@ -374,6 +375,10 @@ bool MDIFrame::CanClose() {
 }
 
 void MDIFrame::ChildChanged(Window&) {}
+
+bool MDIFrame::CreateChildHost(Window& child) {
+    return HostOf()->mdi && CreateMdiChildHost(*this, child);
+}
 
 void MDIFrame::WMCommand(Msg& msg) {
     switch (msg.WParam) {

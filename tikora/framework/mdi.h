@@ -6,7 +6,7 @@
 
 namespace fw {
 
-class MDIFrame : public Window {
+class MDIFrame : public Window, public ChildObserver {
   public:
     MDIFrame(const char* title, const MenuTemplate* menu);
     ~MDIFrame() override;
@@ -26,14 +26,15 @@ class MDIFrame : public Window {
     // The frame may close when every MDI child may.
     bool CanClose() override;
 
-    // Called once a new MDI child stands, and after an MDI child handled a
-    // message that can change what it will show next (a size change, a mouse
-    // button, a command). Does nothing here; a frame that wakes its children
-    // only when they can change arms its timer anew.
-    virtual void ChildChanged(Window& child);
+    // The frame observes each MDI child (ChildObserver). Does nothing here; a
+    // frame that wakes its children only when they can change arms its timer
+    // anew.
+    void ChildChanged(Window& child) override;
 
   protected:
     bool CreateHost() override;
+    // Every child window is an MDI child in the client area.
+    bool CreateChildHost(Window& child) override;
     // Creates the MDI client and attaches the window list.
     void SetupWindow() override;
     // The four CM_ commands; others are ignored.

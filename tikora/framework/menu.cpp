@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <map>
 
-#include "framework/menu_host.h"
+#include "menu_host.h"
 
 namespace fw {
 namespace {

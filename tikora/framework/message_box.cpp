@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "framework/host.h"
-#include "framework/test_hooks_host.h"
+#include "host.h"
+#include "testing_seam.h"
 
 namespace fw {
 

@@ -1,6 +1,6 @@
 #include "framework/placement.h"
 
-#include "framework/host.h"
+#include "host.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "framework/host.h"
+#include "host.h"
 
 namespace fw {
 

@@ -13,9 +13,10 @@
 #include <chrono>
 #include <cstring>
 
-#include "framework/gdi/qt_access.h"
-#include "framework/host.h"
-#include "framework/x_present.h"
+#include "host.h"
+#include "qt_access.h"
+#include "testing_seam.h"
+#include "x_present.h"
 
 namespace fw {
 

@@ -5,9 +5,9 @@
 #include <QWindow>
 #include <optional>
 
-#include "framework/host.h"
-#include "framework/icons_host.h"
 #include "framework/mdi.h"
+#include "host.h"
+#include "icons_host.h"
 
 namespace fw {
 namespace {

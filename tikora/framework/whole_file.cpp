@@ -1,6 +1,7 @@
 #include "framework/whole_file.h"
 
 #include "framework/file.h"
+#include "testing_seam.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,8 +59,6 @@ namespace {
 constexpr int kLinkLimit = 40;
 // How often a step is looked at again when what stood there changed before it was opened.
 constexpr int kStepRounds = 4;
-
-std::function<void(const std::string&)> g_gap;
 
 class Descriptor {
   public:
@@ -196,7 +195,7 @@ bool FindPlace(const std::string& path, Descriptor& folder, std::string& name,
                 name = step;
                 return true;
             } else if (S_ISDIR(status.st_mode)) {
-                if (g_gap) g_gap(step);
+                SaveGap(step);
                 // Something else may stand there by now: the open fails rather than follow it.
                 Descriptor inner = OpenFolder(folder.Get(), step.c_str());
                 if (!inner) {
@@ -293,12 +292,6 @@ bool Fail(ReplaceFileError* why, ReplaceFileError::Kind kind, int system_error =
 }
 
 }  // namespace
-
-namespace testing {
-void OnSaveGap(std::function<void(const std::string& folder)> action) {
-    g_gap = std::move(action);
-}
-}  // namespace testing
 
 bool ReplaceWholeFile(const std::string& path, std::string_view contents, ReplaceFileError* why) {
     using Kind = ReplaceFileError::Kind;

@@ -45,10 +45,4 @@ struct ReplaceFileError {
 bool ReplaceWholeFile(const std::string& path, std::string_view contents,
                       ReplaceFileError* why = nullptr);
 
-namespace testing {
-// Called with a folder's name each time the walk to a document's folder has
-// looked at it and is about to open it: a test may swap it for a link there.
-void OnSaveGap(std::function<void(const std::string& folder)> action);
-}  // namespace testing
-
 }  // namespace fw

@@ -4,11 +4,10 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "class_registry.h"
 #include "framework/application.h"
-#include "framework/class_registry.h"
-#include "framework/gdi/qt_access.h"
-#include "framework/host.h"
-#include "framework/mdi.h"
+#include "host.h"
+#include "qt_access.h"
 
 namespace fw {
 namespace {
@@ -74,13 +73,17 @@ bool Window::Create() {
     SetupWindow();
     if (!IsWindow()) return false;  // set-up may have given up
     ShowCreatedHost();
-    if (MDIFrame* frame = MdiFrameOf(this)) frame->ChildChanged(*this);
+    if (IsWindow() && host_->observer != nullptr) host_->observer->ChildChanged(*this);
     return true;
 }
 
 bool Window::CreateHost() {
-    if (MDIFrame* frame = MdiFrameOf(this)) return CreateMdiChildHost(*frame, *this);
+    if (parent_ != nullptr && parent_->IsWindow() && parent_->CreateChildHost(*this)) return true;
     return CreateTopLevelHost(*this);
+}
+
+bool Window::CreateChildHost(Window&) {
+    return false;
 }
 
 void Window::ShowCreatedHost() {
@@ -309,8 +312,8 @@ void Window::Dispatch(Msg& msg) {
         default:
             break;
     }
-    if (ChangesWhatComesNext(msg.Id))
-        if (MDIFrame* frame = MdiFrameOf(this)) frame->ChildChanged(*this);
+    if (ChangesWhatComesNext(msg.Id) && IsWindow() && host_->observer != nullptr)
+        host_->observer->ChildChanged(*this);
 }
 
 void Window::HandleSize(Msg& msg) {

@@ -41,6 +41,20 @@ struct WindowClass {
     std::string Icon;  // icon resource name; empty: no class icon
 };
 
+class Window;
+
+// Told of a child window's changes: once the child stands, and after it
+// handled a message that can change what it will show next (a size change, a
+// mouse button, a command). The MDI frame registers itself for each of its
+// children, so the window base needs to know no kind of parent.
+class ChildObserver {
+  public:
+    virtual void ChildChanged(Window& child) = 0;
+
+  protected:
+    ~ChildObserver() = default;
+};
+
 // Handed to the paint operation.
 struct PAINTSTRUCT {
     bool fErase = true;
@@ -123,9 +137,13 @@ class Window {
 
   protected:
     // Makes the host window for this kind of window (frames and dialogs
-    // answer for themselves): by default an MDI child when the parent is an
-    // MDI frame, else a top-level window. False when it cannot be made.
+    // answer for themselves): by default the parent's kind of child window
+    // (CreateChildHost), else a top-level window. False when it cannot be made.
     virtual bool CreateHost();
+    // Makes the host window of `child`, a child object being created, where
+    // this window holds its children itself (an MDI frame: an MDI child);
+    // false, the default: the child becomes a top-level window.
+    virtual bool CreateChildHost(Window& child);
     // Shows the new host window as Attr.Style asks.
     virtual void ShowCreatedHost();
 

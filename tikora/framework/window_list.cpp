@@ -8,8 +8,8 @@
 
 #include "framework/application.h"
 #include "framework/dialog.h"
-#include "framework/host.h"
 #include "framework/mdi.h"
+#include "host.h"
 
 namespace fw {
 namespace {

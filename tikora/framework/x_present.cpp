@@ -1,4 +1,4 @@
-#include "framework/x_present.h"
+#include "x_present.h"
 
 #include <xcb/xcb.h>
 

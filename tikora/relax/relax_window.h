@@ -7,9 +7,9 @@
 
 #include <memory>
 
+#include "clockbase/no_icon_window.h"
 #include "relax/line_figure.h"
 #include "relax/mirror_figure.h"
-#include "shell/no_icon_window.h"
 
 namespace relax {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "clockbase/no_icon_window.h"
 #include "framework/gdi/gdi.h"
 #include "satellite/orbit.h"
-#include "shell/no_icon_window.h"
 
 namespace satellite {
 

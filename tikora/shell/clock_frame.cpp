@@ -1,6 +1,7 @@
 #include "shell/clock_frame.h"
 
 #include "analogue/analog_clock.h"
+#include "clockbase/no_icon_window.h"
 #include "framework/file_dialog.h"
 #include "framework/menu.h"
 #include "framework/message_box.h"
@@ -10,7 +11,6 @@
 #include "resources/shell_resources.h"
 #include "satellite/satellite_clock.h"
 #include "shell/layout_file.h"
-#include "shell/no_icon_window.h"
 #include "shell/tick_steps.h"
 #include "stopwatch/stopwatch_window.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "clockbase/no_icon_window.h"
 #include "framework/gdi/gdi.h"
-#include "shell/no_icon_window.h"
 #include "stopwatch/stopwatch_layout.h"
 #include "stopwatch/time_keeper.h"
 

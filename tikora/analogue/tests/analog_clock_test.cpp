@@ -9,7 +9,7 @@
 #include "analogue/clock_geometry.h"
 #include "framework/application.h"
 #include "framework/mdi.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
 
 namespace analogue {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "analogue/analog_clock.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "shell/clock_frame.h"
 

@@ -7,10 +7,10 @@
 
 #include "framework/gdi/dib.h"
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/gdi_objects.h"
 #include "framework/gdi/limits.h"
-#include "framework/gdi/object_registry.h"
-#include "framework/gdi/qt_access.h"
+#include "gdi_objects.h"
+#include "object_registry.h"
+#include "qt_access.h"
 
 #include <sys/mman.h>
 

@@ -9,8 +9,8 @@
 
 #include "framework/gdi/dib.h"
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/gdi_objects.h"
-#include "framework/gdi/object_registry.h"
+#include "gdi_objects.h"
+#include "object_registry.h"
 
 namespace fw {
 namespace {

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/gdi_objects.h"
 #include "framework/gdi/limits.h"
-#include "framework/gdi/object_registry.h"
+#include "gdi_objects.h"
+#include "object_registry.h"
 
 namespace fw {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "framework/gdi/font_mapping.h"
+#include "font_mapping.h"
 #include "framework/gdi/gdi.h"
 #include "framework/gdi/limits.h"
-#include "framework/gdi/object_registry.h"
-#include "framework/gdi/thin_lines.h"
-#include "framework/gdi/wide_lines.h"
+#include "object_registry.h"
+#include "thin_lines.h"
+#include "wide_lines.h"
 
 namespace fw {
 

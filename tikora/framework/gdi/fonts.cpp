@@ -1,4 +1,4 @@
-#include "framework/gdi/font_mapping.h"
+#include "font_mapping.h"
 
 #include <QFontMetrics>
 #include <QStringList>
@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "framework/gdi/limits.h"
-#include "framework/gdi/object_registry.h"
-#include "framework/gdi/qt_access.h"
+#include "object_registry.h"
+#include "qt_access.h"
 
 namespace fw {
 namespace {

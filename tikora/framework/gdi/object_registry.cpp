@@ -1,8 +1,8 @@
-#include "framework/gdi/object_registry.h"
+#include "object_registry.h"
 
 #include <unordered_set>
 
-#include "framework/gdi/font_mapping.h"
+#include "font_mapping.h"
 
 namespace fw {
 namespace {

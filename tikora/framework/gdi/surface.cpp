@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/gdi/gdi_objects.h"
-#include "framework/gdi/qt_access.h"
+#include "gdi_objects.h"
+#include "qt_access.h"
 
 namespace fw {
 namespace {

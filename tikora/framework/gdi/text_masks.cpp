@@ -1,10 +1,10 @@
-#include "framework/gdi/text_masks.h"
+#include "text_masks.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
-#include "framework/gdi/font_mapping.h"
+#include "font_mapping.h"
 
 namespace fw {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/gdi/thin_lines.h"
+#include "thin_lines.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "framework/gdi/wide_lines.h"
+#include "wide_lines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "framework/application.h"
 #include "framework/dialog.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 
 namespace {
 
@@ -69,11 +69,11 @@ TEST_F(DialogTest, SortedListBoxInsertsInOrderAndReportsPositions) {
             int sorted_pos;
             int plain_pos;
         };
-        const Case cases[] = {{"Rom", 0, 0},
-                              {"amsterdam", 0, 1},
-                              {"Paris", 1, 2},
-                              {"Tokio", 3, 3},
-                              {"Rio de Janeiro", 2, 4}};
+        const Case cases[] = {{.text = "Rom", .sorted_pos = 0, .plain_pos = 0},
+                              {.text = "amsterdam", .sorted_pos = 0, .plain_pos = 1},
+                              {.text = "Paris", .sorted_pos = 1, .plain_pos = 2},
+                              {.text = "Tokio", .sorted_pos = 3, .plain_pos = 3},
+                              {.text = "Rio de Janeiro", .sorted_pos = 2, .plain_pos = 4}};
         for (const Case& c : cases) {
             EXPECT_EQ(d.list.AddString(c.text), c.sorted_pos) << c.text;
             EXPECT_EQ(d.plain.AddString(c.text), c.plain_pos) << c.text;

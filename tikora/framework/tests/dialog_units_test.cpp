@@ -16,10 +16,14 @@ struct BaseCase {
 
 TEST(DialogBaseUnits, AreTheRoundedMeanLetterWidthAndTheLineHeight) {
     const BaseCase cases[] = {
-        {364, 16, 7, 16},  // 364 / 52 = 7 exactly
-        {389, 13, 7, 13},  // 7.48 rounds down
-        {390, 13, 8, 13},  // 7.5 rounds up
-        {0, 0, 1, 1},      // a font without measures still gives one pixel
+        // 364 / 52 = 7 exactly
+        {.alphabet_advance = 364, .line_height = 16, .horizontal = 7, .vertical = 16},
+        // 7.48 rounds down
+        {.alphabet_advance = 389, .line_height = 13, .horizontal = 7, .vertical = 13},
+        // 7.5 rounds up
+        {.alphabet_advance = 390, .line_height = 13, .horizontal = 8, .vertical = 13},
+        // a font without measures still gives one pixel
+        {.alphabet_advance = 0, .line_height = 0, .horizontal = 1, .vertical = 1},
     };
     for (const BaseCase& c : cases) {
         const DialogBaseUnits base = BaseUnitsFor(c.alphabet_advance, c.line_height);
@@ -36,11 +40,13 @@ struct UnitCase {
 
 TEST(DialogUnits, AcrossAreQuartersOfTheBaseWidth) {
     const UnitCase cases[] = {
-        {0, 7, 0},    {4, 7, 7},  // four units are one character
-        {10, 7, 18},              // 17.5 rounds up
-        {1, 7, 2},                // 1.75
-        {1, 6, 2},                // 1.5 rounds up
-        {95, 8, 190}, {39, 8, 78},
+        {.units = 0, .base = 7, .pixels = 0},
+        {.units = 4, .base = 7, .pixels = 7},    // four units are one character
+        {.units = 10, .base = 7, .pixels = 18},  // 17.5 rounds up
+        {.units = 1, .base = 7, .pixels = 2},    // 1.75
+        {.units = 1, .base = 6, .pixels = 2},    // 1.5 rounds up
+        {.units = 95, .base = 8, .pixels = 190},
+        {.units = 39, .base = 8, .pixels = 78},
     };
     for (const UnitCase& c : cases)
         EXPECT_EQ(DialogUnitsToPixelsX(c.units, {c.base, 1}), c.pixels)
@@ -49,10 +55,11 @@ TEST(DialogUnits, AcrossAreQuartersOfTheBaseWidth) {
 
 TEST(DialogUnits, DownAreEighthsOfTheCharacterHeight) {
     const UnitCase cases[] = {
-        {8, 16, 16},    {1, 16, 2}, {1, 13, 2},  // 1.625
-        {3, 13, 5},                              // 4.875
-        {4, 13, 7},                              // 6.5 rounds up
-        {106, 13, 172},                          // 172.25
+        {.units = 8, .base = 16, .pixels = 16},    {.units = 1, .base = 16, .pixels = 2},
+        {.units = 1, .base = 13, .pixels = 2},      // 1.625
+        {.units = 3, .base = 13, .pixels = 5},      // 4.875
+        {.units = 4, .base = 13, .pixels = 7},      // 6.5 rounds up
+        {.units = 106, .base = 13, .pixels = 172},  // 172.25
     };
     for (const UnitCase& c : cases)
         EXPECT_EQ(DialogUnitsToPixelsY(c.units, {1, c.base}), c.pixels)

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "framework/application.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "support/scratch_folder.h"
 
 namespace {

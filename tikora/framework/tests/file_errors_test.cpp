@@ -177,8 +177,11 @@ TEST_F(FileErrorsTest, AFullDiskAndAReadOnlyFileSystemAreNamedAsSuch) {
         int system_error;
     };
     const Case cases[] = {
-        {0, std::size_t{1} << 20, Kind::CannotWrite, ENOSPC},
-        {MS_RDONLY, 3, Kind::CannotCreate, EROFS},
+        {.mount_flags = 0,
+         .bytes = std::size_t{1} << 20,
+         .what = Kind::CannotWrite,
+         .system_error = ENOSPC},
+        {.mount_flags = MS_RDONLY, .bytes = 3, .what = Kind::CannotCreate, .system_error = EROFS},
     };
     for (const Case& c : cases) {
         const auto found = InChild([&](fw::ReplaceFileError& why) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace fw {
 namespace {
 
@@ -16,15 +18,8 @@ namespace fs = std::filesystem;
 
 class FileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tikora_file_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     void Make(const std::string& name, const std::string& content) {
-        std::ofstream(dir / name, std::ios::binary) << content;
+        test_support::WriteFile(dir / name, content);
     }
     // The whole content of what OpenReadFile finds, or "(none)".
     std::string Opened(const std::string& name) {
@@ -36,7 +31,8 @@ class FileTest : public ::testing::Test {
         return content;
     }
 
-    fs::path dir;
+    test_support::ScratchFolder scratch{"tikora-file-test"};
+    const fs::path dir = scratch.Path();
 };
 
 TEST_F(FileTest, FindsANameInAnyCaseExactSpellingFirstThenTheFirstInByteOrder) {

@@ -9,7 +9,7 @@
 #include "framework/dialog.h"
 #include "framework/mdi.h"
 #include "framework/menu.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 
 namespace fw::testing {
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QBackingStore>
+#include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -12,10 +15,10 @@
 
 #include "framework/application.h"
 #include "framework/dialog.h"
-#include "framework/host.h"
 #include "framework/mdi.h"
 #include "framework/menu.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/host_view.h"
+#include "framework/testing/test_hooks.h"
 #include "mdi_fixture.h"
 
 namespace {
@@ -41,9 +44,12 @@ class WindowListTest : public MdiTest {
             children.push_back(Open(std::string("w").append(std::to_string(n)).c_str()));
     }
     bool IsActive(const Window* child) const {
-        return frame->HostOf()->mdi->currentSubWindow() == child->HostOf()->sub;
+        return fw::testing::MdiAreaOf(*frame)->currentSubWindow() ==
+               fw::testing::SubWindowOf(*child);
     }
-    static QListWidget* ListIn(Dialog& d) { return d.HostOf()->outer->findChild<QListWidget*>(); }
+    static QListWidget* ListIn(Dialog& d) {
+        return fw::testing::OuterWidget(d)->findChild<QListWidget*>();
+    }
     std::vector<Child*> children;
 };
 
@@ -112,7 +118,7 @@ TEST_F(WindowListTest, AllWindowsListRestoresAChosenIconAndCancelChangesNothing)
 TEST_F(MdiTest, ControlF6MovesToTheNextChildAndControlF4ClosesTheActiveOne) {
     Child* a = Open("a");
     Child* b = Open("b");
-    QWidget* w = frame->HostOf()->outer;
+    QWidget* w = fw::testing::OuterWidget(*frame);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     b->SetFocus();
@@ -182,17 +188,18 @@ TEST_F(MdiTest, MinimisedChildPaintsItsOwnSmallFormAndRestores) {
 // row at its bottom (a few pixels of margin), with its icon just above it.
 void ExpectIconsInBottomRow(const std::vector<Child*>& icons, const char* when) {
     for (Child* c : icons) {
-        const Window::Host& h = *c->HostOf();
+        QLabel* icon_caption = fw::testing::IconCaptionOf(*c);
+        QMdiSubWindow* sub = fw::testing::SubWindowOf(*c);
         ASSERT_TRUE(c->IsIconic()) << when;
-        ASSERT_TRUE(h.icon_caption) << when;
-        const QRect visible = h.sub->mdiArea()->viewport()->rect();
-        const QRect caption = h.icon_caption->geometry();
+        ASSERT_TRUE(icon_caption) << when;
+        const QRect visible = sub->mdiArea()->viewport()->rect();
+        const QRect caption = icon_caption->geometry();
         EXPECT_TRUE(visible.contains(caption)) << when << ": caption " << caption.y() << "+"
                                                << caption.height() << " in " << visible.height();
         EXPECT_LE(visible.bottom() - caption.bottom(), 8) << when;
-        EXPECT_EQ(h.sub->height(), 32) << when;
-        EXPECT_LE(caption.top() - h.sub->geometry().bottom(), 4) << when;
-        EXPECT_GE(caption.top(), h.sub->geometry().bottom()) << when;
+        EXPECT_EQ(sub->height(), 32) << when;
+        EXPECT_LE(caption.top() - sub->geometry().bottom(), 4) << when;
+        EXPECT_GE(caption.top(), sub->geometry().bottom()) << when;
     }
 }
 
@@ -203,31 +210,31 @@ TEST_F(MdiTest, MinimisedChildrenKeepToTheBottomRowWhenTheClientAreaChangesSize)
     b->Show(SW_MINIMIZE);
     fw::testing::ProcessEvents();
     ASSERT_NO_FATAL_FAILURE(ExpectIconsInBottomRow({a, b}, "minimised"));
-    const int a_x = a->HostOf()->sub->x(), b_x = b->HostOf()->sub->x();
+    const int a_x = fw::testing::SubWindowOf(*a)->x(), b_x = fw::testing::SubWindowOf(*b)->x();
     EXPECT_NE(a_x, b_x);
 
     // As a window manager does once the frame is on the screen: the frame
     // keeps its outer size, so the client area shrinks; then a user makes it taller.
-    QWidget* top = frame->HostOf()->outer;
+    QWidget* top = fw::testing::OuterWidget(*frame);
     for (const int height : {300, 500}) {
         top->resize(top->width(), height);
         fw::testing::ProcessEvents();
         ASSERT_NO_FATAL_FAILURE(ExpectIconsInBottomRow({a, b}, height == 300 ? "shrunk" : "grown"));
-        EXPECT_EQ(a->HostOf()->sub->x(), a_x);
-        EXPECT_EQ(b->HostOf()->sub->x(), b_x);
+        EXPECT_EQ(fw::testing::SubWindowOf(*a)->x(), a_x);
+        EXPECT_EQ(fw::testing::SubWindowOf(*b)->x(), b_x);
     }
 
     // A child wider than the client brings a scroll bar, which takes its
     // height from the bottom of the client area.
-    const int before = frame->HostOf()->mdi->viewport()->height();
+    const int before = fw::testing::MdiAreaOf(*frame)->viewport()->height();
     auto* wide = new Child(frame, "wide");
     wide->Attr.X = 0;
     wide->Attr.Y = 0;
     wide->Attr.Width = 10000;
     ASSERT_EQ(app.MakeWindow(wide), wide);
     fw::testing::ProcessEvents();
-    ASSERT_TRUE(frame->HostOf()->mdi->horizontalScrollBar()->isVisible());
-    EXPECT_LT(frame->HostOf()->mdi->viewport()->height(), before);
+    ASSERT_TRUE(fw::testing::MdiAreaOf(*frame)->horizontalScrollBar()->isVisible());
+    EXPECT_LT(fw::testing::MdiAreaOf(*frame)->viewport()->height(), before);
     ASSERT_NO_FATAL_FAILURE(ExpectIconsInBottomRow({a, b}, "under a scroll bar"));
 }
 
@@ -245,9 +252,9 @@ void DoubleClick(QWidget* w, Qt::MouseButton button) {
 
 TEST_F(MdiTest, QuickSecondClickIsOneMoreButtonDownWhileTheMinimisedFormRestores) {
     Child* c = Open("c");
-    ASSERT_NE(c->HostOf()->client, nullptr);
-    DoubleClick(c->HostOf()->client, Qt::LeftButton);
-    DoubleClick(c->HostOf()->client, Qt::RightButton);
+    ASSERT_NE(fw::testing::ClientWidgetOf(*c), nullptr);
+    DoubleClick(fw::testing::ClientWidgetOf(*c), Qt::LeftButton);
+    DoubleClick(fw::testing::ClientWidgetOf(*c), Qt::RightButton);
     fw::testing::ProcessEvents();
     EXPECT_EQ(c->left_downs, 2);
     EXPECT_EQ(c->right_downs, 2);
@@ -255,14 +262,14 @@ TEST_F(MdiTest, QuickSecondClickIsOneMoreButtonDownWhileTheMinimisedFormRestores
     c->Show(SW_MINIMIZE);
     fw::testing::ProcessEvents();
     ASSERT_TRUE(c->IsIconic());
-    DoubleClick(c->HostOf()->client, Qt::LeftButton);
+    DoubleClick(fw::testing::ClientWidgetOf(*c), Qt::LeftButton);
     fw::testing::ProcessEvents();
     EXPECT_FALSE(c->IsIconic());
 }
 
 // What the frame's backing store holds at point `p` of a child's client area.
 QRgb StoreAt(Child& child, QPoint p) {
-    QWidget* client = child.HostOf()->client;
+    QWidget* client = fw::testing::ClientWidgetOf(child);
     QWidget* top = client->window();
     const auto* store = static_cast<const QImage*>(top->backingStore()->paintDevice());
     return store->pixel(client->mapTo(top, p)) | 0xff000000u;
@@ -273,8 +280,8 @@ TEST_F(MdiTest, ChangesReachTheScreenAtOnceWhereNothingCoversThem) {
     Child* above = Open("above");
     frame->SendMessage(WM_COMMAND, CM_CASCADECHILDREN);
     fw::testing::ProcessEvents();
-    QWidget* above_outer = above->HostOf()->outer;
-    QWidget* below_client = below->HostOf()->client;
+    QWidget* above_outer = fw::testing::OuterWidget(*above);
+    QWidget* below_client = fw::testing::ClientWidgetOf(*below);
     const QPoint covered =
         below_client->mapFromGlobal(above_outer->mapToGlobal(QPoint(above_outer->width() / 2, 10)));
     ASSERT_TRUE(below_client->rect().contains(covered));
@@ -297,13 +304,13 @@ TEST_F(MdiTest, ChangesReachTheScreenAtOnceWhereNothingCoversThem) {
     EXPECT_EQ(StoreAt(*below, covered), above_there);
 
     // Brought to the front, it shows all of its surface.
-    below->HostOf()->sub->raise();
+    fw::testing::SubWindowOf(*below)->raise();
     fw::testing::ProcessEvents();
     EXPECT_EQ(StoreAt(*below, covered), red);
 
     // Pushed up past the top of the frame's client area, it stays inside it:
     // the menu bar above keeps its pixels.
-    QWidget* sub = below->HostOf()->sub;
+    QWidget* sub = fw::testing::SubWindowOf(*below);
     sub->move(sub->x(), -below_client->mapTo(sub, QPoint(0, 0)).y() - 20);
     fw::testing::ProcessEvents();
     const QPoint over_menu(4, 10);

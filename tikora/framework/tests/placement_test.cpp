@@ -8,7 +8,7 @@
 #include "framework/application.h"
 #include "framework/mdi.h"
 #include "framework/post_message.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "mdi_fixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/testing/test_hooks.h"
 #include "support/scratch_folder.h"
 
 namespace {

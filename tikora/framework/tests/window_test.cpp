@@ -7,7 +7,7 @@
 #include "framework/application.h"
 #include "framework/dialog.h"
 #include "framework/message_box.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 
 namespace {
 
@@ -205,8 +205,8 @@ TEST_F(WindowTest, DelayedTimerComesOnceOrNotAtAll) {
 TEST_F(WindowTest, TimerDeliversWmTimerFromTheLoopUntilKilled) {
     Probe* p = Make();
     ASSERT_TRUE(p->SetTimer(0, 20));
-    fw::testing::ProcessEvents(130);
-    EXPECT_GE(p->ticks, 3);
+    // However slowly the loop runs: three ticks come, then no more.
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return p->ticks >= 3; }));
     ASSERT_TRUE(p->KillTimer(0));
     const int ticks = p->ticks;
     fw::testing::ProcessEvents(60);

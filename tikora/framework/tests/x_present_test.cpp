@@ -6,15 +6,15 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "framework/host.h"
-#include "framework/test_hooks.h"
-#include "framework/x_present.h"
+#include "framework/testing/host_view.h"
+#include "framework/testing/test_hooks.h"
 #include "mdi_fixture.h"
 
 namespace {
@@ -32,13 +32,13 @@ class XPresentTest : public fw::testing::MdiTest {
         below = Open("below");
         above = Open("above");
         frame->SendMessage(WM_COMMAND, CM_CASCADECHILDREN);
-        QWindow* handle = frame->HostOf()->outer->window()->windowHandle();
+        QWindow* handle = fw::testing::OuterWidget(*frame)->window()->windowHandle();
         ASSERT_TRUE(fw::testing::ProcessEventsUntil([handle] { return handle->isExposed(); }));
         fw::testing::ProcessEvents(100);
     }
     // What the X server shows at point `p` of `child`'s client area.
     std::uint32_t ShownAt(Child& child, QPoint p) const {
-        QWidget* client = child.HostOf()->client;
+        QWidget* client = fw::testing::ClientWidgetOf(child);
         QWidget* top = client->window();
         const QPoint at = client->mapTo(top, p);
         const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
@@ -66,8 +66,8 @@ class XPresentTest : public fw::testing::MdiTest {
 };
 
 TEST_F(XPresentTest, AChangeIsInTheXWindowAtOnceWhereNothingCoversIt) {
-    QWidget* above_outer = above->HostOf()->outer;
-    QWidget* below_client = below->HostOf()->client;
+    QWidget* above_outer = fw::testing::OuterWidget(*above);
+    QWidget* below_client = fw::testing::ClientWidgetOf(*below);
     const auto open = [&](QPoint p) {
         return !above_outer->rect().contains(
             above_outer->mapFromGlobal(below_client->mapToGlobal(p)));
@@ -83,7 +83,7 @@ TEST_F(XPresentTest, AChangeIsInTheXWindowAtOnceWhereNothingCoversIt) {
     ASSERT_NE(ShownAt(*below, first), red);
 
     // Small enough for one request, and no event handled yet.
-    ASSERT_LE(16 * 12 * 4, kMostPutBytes);
+    ASSERT_LE(16 * 12 * 4, fw::testing::MostPutBytes());
     Fill(*below, {0, 0, 16, 12}, RGB(255, 0, 0));
     EXPECT_EQ(ShownAt(*below, first), red);
     EXPECT_EQ(ShownAt(*below, last), red);
@@ -96,7 +96,7 @@ TEST_F(XPresentTest, AChangeIsInTheXWindowAtOnceWhereNothingCoversIt) {
 
     // The whole client area is too large for that: Qt's flush shows it, as soon.
     const QSize size = below_client->size();
-    ASSERT_GT(size.width() * size.height() * 4, kMostPutBytes);
+    ASSERT_GT(size.width() * size.height() * 4, fw::testing::MostPutBytes());
     Fill(*below, {0, 0, size.width(), size.height()}, RGB(0, 0, 255));
     EXPECT_EQ(ShownAt(*below, first), blue);
     EXPECT_EQ(ShownAt(*below, covered), above_there);
@@ -104,9 +104,8 @@ TEST_F(XPresentTest, AChangeIsInTheXWindowAtOnceWhereNothingCoversIt) {
     // Raised, it shows the whole of its surface, a small change made meanwhile
     // included: Qt's own repaints find it in the backing store.
     Fill(*below, {0, 0, 16, 12}, RGB(255, 0, 0));
-    below->HostOf()->sub->raise();
-    fw::testing::ProcessEvents(50);
-    EXPECT_EQ(ShownAt(*below, covered), blue);
+    fw::testing::SubWindowOf(*below)->raise();
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return ShownAt(*below, covered) == blue; }));
     EXPECT_EQ(ShownAt(*below, first), red);
     below->InvalidateRect(false);
     fw::testing::ProcessEvents(50);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/application.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "relax/random.h"
 
 namespace relax {

@@ -7,9 +7,8 @@
 
 #include "framework/application.h"
 #include "framework/dialog.h"
-#include "framework/host.h"
-#include "framework/icons_host.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/host_view.h"
+#include "framework/testing/test_hooks.h"
 #include "resources/shell_resources.h"
 
 namespace {
@@ -22,9 +21,9 @@ TEST(AboutBox, ShowsEveryPixelRowOfItsIcon) {
     auto* box = new fw::Dialog(nullptr, tikora::kInfoBoxName);
     ASSERT_NE(app.MakeWindow(box), nullptr);
     fw::testing::ProcessEvents();
-    QWidget* window = box->HostOf()->outer;
+    QWidget* window = fw::testing::OuterWidget(*box);
     ASSERT_NE(window, nullptr);
-    const QImage art(fw::IconResourcePath("uhricon"));
+    const QImage art(fw::testing::IconResourcePath("uhricon"));
     ASSERT_EQ(art.size(), QSize(32, 32));
 
     const QList<QLabel*> labels = window->findChildren<QLabel*>();

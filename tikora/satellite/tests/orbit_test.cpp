@@ -15,10 +15,10 @@ struct WorkedValue {
 // A 640 x 480 client area, centre (320, 240).
 TEST(OrbitTest, WorkedValuesForA640By480Screen) {
     const WorkedValue cases[] = {
-        {0, 270, {270, 20}, 45},
-        {15, 0, {540, 200}, 15},
-        {30, 90, {270, 380}, 45},
-        {45, 180, {0, 200}, 85},
+        {.second = 0, .angle = 270, .corner = {270, 20}, .size = 45},
+        {.second = 15, .angle = 0, .corner = {540, 200}, .size = 15},
+        {.second = 30, .angle = 90, .corner = {270, 380}, .size = 45},
+        {.second = 45, .angle = 180, .corner = {0, 200}, .size = 85},
     };
     for (const WorkedValue& c : cases) {
         SCOPED_TRACE(c.second);
@@ -34,12 +34,12 @@ TEST(OrbitTest, HundredthsAddTheirShareRoundedToTheNearestDegree) {
         std::uint16_t second, hundredths;
         std::int16_t angle;
     } cases[] = {
-        {0, 8, 270},    // 0.48 degrees
-        {0, 9, 271},    // 0.54
-        {0, 50, 273},   // exactly 3
-        {14, 99, 0},    // 84 - 90 + 6: the full circle is 0, not 360
-        {59, 99, 270},  // 354 - 90 + 6
-        {29, 92, 90},   // 174 - 90 + 5.52
+        {.second = 0, .hundredths = 8, .angle = 270},   // 0.48 degrees
+        {.second = 0, .hundredths = 9, .angle = 271},   // 0.54
+        {.second = 0, .hundredths = 50, .angle = 273},  // exactly 3
+        {.second = 14, .hundredths = 99, .angle = 0},  // 84 - 90 + 6: the full circle is 0, not 360
+        {.second = 59, .hundredths = 99, .angle = 270},  // 354 - 90 + 6
+        {.second = 29, .hundredths = 92, .angle = 90},   // 174 - 90 + 5.52
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.second << "." << c.hundredths);

@@ -1,7 +1,6 @@
 #include "satellite/satellite_clock.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,10 +9,11 @@
 
 #include "framework/application.h"
 #include "framework/cursor.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "satellite/picture_file.h"
 #include "satellite/tests/dib_file.h"
+#include "support/scratch_folder.h"
 
 namespace satellite {
 namespace {
@@ -78,16 +78,12 @@ class SatelliteProbe : public TSatelliteClock {
 class SatelliteClockTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/satellite_clock_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         previous_dir = fs::current_path();
-        fs::current_path(dir);
+        fs::current_path(scratch.Path());
         fw::InstallHostClock(&time);
     }
     void TearDown() override {
         fs::current_path(previous_dir);
-        fs::remove_all(dir);
         fw::InstallHostClock(nullptr);
         fw::SetDisplayNumColors(0);
     }
@@ -127,7 +123,8 @@ class SatelliteClockTest : public ::testing::Test {
         return box;
     }
 
-    fs::path dir, previous_dir;
+    const test_support::ScratchFolder scratch{"satellite-clock-test"};
+    fs::path previous_dir;
     fw::ScriptedClock time{{10, 0, 0, 0}};
     fw::testing::MessageBoxScript boxes;
     fw::Application app{"UHR"};
@@ -137,7 +134,8 @@ TEST_F(SatelliteClockTest, OpensAsAMaximisedPopupWithItsPictureBitmapsAndTimer) 
     Write("Earth.bmp", Chequerboard(640, 480));
     auto* clock = new SatelliteProbe(nullptr, nullptr);
     ASSERT_EQ(app.MakeWindow(clock), clock);
-    fw::testing::ProcessEvents(300);
+    // Its own timer, nobody ticks it.
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return clock->TimerSteps > 0; }));
 
     EXPECT_EQ(clock->Attr.Style, fw::WS_POPUP | fw::WS_VISIBLE | fw::WS_MAXIMIZE);
     EXPECT_STREQ(clock->GetClassName(), "NoIconWindow");
@@ -161,7 +159,6 @@ TEST_F(SatelliteClockTest, OpensAsAMaximisedPopupWithItsPictureBitmapsAndTimer) 
     fw::DeleteDC(display);
     EXPECT_EQ(clock->CenterX, clock->ClientWidth / 2);
     EXPECT_EQ(clock->CenterY, clock->ClientHeight / 2);
-    EXPECT_GT(clock->TimerSteps, 0);  // its own timer, nobody ticks it
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -183,10 +180,10 @@ TEST_F(SatelliteClockTest, WorkedValuesOf640By480) {
         Corner corner;
         int size;
     } cases[] = {
-        {0, 270, {270, 20}, 45},
-        {15, 0, {540, 200}, 15},
-        {30, 90, {270, 380}, 45},
-        {45, 180, {0, 200}, 85},
+        {.second = 0, .angle = 270, .corner = {270, 20}, .size = 45},
+        {.second = 15, .angle = 0, .corner = {540, 200}, .size = 15},
+        {.second = 30, .angle = 90, .corner = {270, 380}, .size = 45},
+        {.second = 45, .angle = 180, .corner = {0, 200}, .size = 85},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
@@ -288,8 +285,8 @@ TEST_F(SatelliteClockTest, RightButtonEndsItAtOnceAndReleasesEveryBitmap) {
     EXPECT_FALSE(clock->IsWindow());
     fw::testing::ProcessEvents();
     other->TimerSteps = 0;
-    fw::testing::ProcessEvents(300);
-    EXPECT_GT(other->TimerSteps, 0);  // the other one goes on
+    // The other one goes on.
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] { return other->TimerSteps > 0; }));
     other->SendMessage(fw::WM_RBUTTONDOWN, 2, 0);
     fw::testing::ProcessEvents();
     EXPECT_EQ(fw::LiveGdiCounts(), before);

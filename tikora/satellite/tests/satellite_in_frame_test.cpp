@@ -1,18 +1,19 @@
 // The satellite clock as the frame opens it: a window of its own beside the
 // frame, untouched by the frame's ticks and window commands.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include "framework/application.h"
 #include "framework/menu.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "resources/shell_resources.h"
 #include "satellite/satellite_clock.h"
 #include "shell/clock_frame.h"
+#include "support/scratch_folder.h"
 
 namespace satellite {
 namespace {
@@ -26,11 +27,8 @@ class SatelliteInFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // No Earth.bmp here: each clock says so once and runs on black.
-        char pattern[] = "/tmp/satellite_in_frame_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         previous_dir = fs::current_path();
-        fs::current_path(dir);
+        fs::current_path(scratch.Path());
         scripted.Set({10, 0, 0, 0});
         fw::InstallHostClock(&scripted);
         tikora::SetWaitFunction([](int ms) { scripted.AdvanceMillis(ms); });
@@ -43,7 +41,6 @@ class SatelliteInFrameTest : public ::testing::Test {
     }
     void TearDown() override {
         fs::current_path(previous_dir);
-        fs::remove_all(dir);
         tikora::SetWaitFunction(nullptr);
         fw::InstallHostClock(nullptr);
     }
@@ -55,7 +52,8 @@ class SatelliteInFrameTest : public ::testing::Test {
         return found;
     }
 
-    fs::path dir, previous_dir;
+    const test_support::ScratchFolder scratch{"satellite-in-frame-test"};
+    fs::path previous_dir;
     fw::testing::MessageBoxScript boxes;
     fw::Application app{"UHR"};
     tikora::TClockFrame* frame = nullptr;
@@ -76,8 +74,10 @@ TEST_F(SatelliteInFrameTest, EachCommandOpensOneBesideTheFrameNotInsideIt) {
         EXPECT_EQ(clock->GetTitle(), "");
     }
     // Each moves on its own timer.
-    fw::testing::ProcessEvents(300);
-    for (TSatelliteClock* clock : satellites) EXPECT_NE(clock->OldX, 0);
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] {
+        return std::all_of(satellites.begin(), satellites.end(),
+                           [](const TSatelliteClock* clock) { return clock->OldX != 0; });
+    }));
 }
 
 TEST_F(SatelliteInFrameTest, WindowCommandsLeaveItAloneAndTheRightButtonEndsOnlyIt) {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "clockbase/no_icon_window.h"
 #include "framework/application.h"
 #include "framework/menu.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "resources/shell_resources.h"
 #include "shell/clock_frame.h"
-#include "shell/no_icon_window.h"
 #include "stopwatch/stopwatch_window.h"
 
 namespace {

@@ -325,25 +325,29 @@ TEST_F(LayoutFileTest, FailedSaveAndLoadShowTheNameWithItsControlsWrittenOut) {
     }
 }
 
-// tikora FILE: the document is loaded once the frame is up.
-class StartDocumentTest : public LayoutFileTest {
-  protected:
-    StartDocumentTest() : LayoutFileTest(Written()) {}
-    static std::string Written() {
-        const fs::path path = fs::temp_directory_path() / "tikora-start-test.tikora";
+// The start document in a scratch folder of its own, written before the frame
+// is made (a base ahead of the frame's).
+struct StartDocumentFile {
+    StartDocumentFile() {
         WriteFile(path,
                   "tikora-layout 1\nstopwatch-count 1\n"
                   "analogue x=5 y=5 width=150 height=150 minimised=no hour-offset=8 "
                   "title=\"Tokio\"\n");
-        return path.string();
     }
-    ~StartDocumentTest() override { fs::remove(Written()); }
+    test_support::ScratchFolder start_folder{"tikora-start-test"};
+    const fs::path path = start_folder / "start.tikora";
+};
+
+// tikora FILE: the document is loaded once the frame is up.
+class StartDocumentTest : protected StartDocumentFile, public LayoutFileTest {
+  protected:
+    StartDocumentTest() : LayoutFileTest(path.string()) {}
 };
 
 TEST_F(StartDocumentTest, DocumentOfTheCommandLineIsOpenAtStart) {
     ASSERT_EQ(frame->MDIChildren().size(), 1u);
     EXPECT_EQ(frame->MDIChildren()[0]->GetTitle(), "Tokio");
-    EXPECT_EQ(frame->DocumentPath, Written());
+    EXPECT_EQ(frame->DocumentPath, path.string());
 }
 
 }  // namespace

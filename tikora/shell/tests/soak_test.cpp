@@ -10,7 +10,6 @@
 // is printed with any failure.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "framework/gdi/gdi.h"
 #include "framework/message.h"
 #include "satellite/satellite_clock.h"
+#include "support/scratch_folder.h"
 
 namespace tikora::testing {
 namespace {
@@ -58,10 +58,9 @@ TEST_F(SoakTest, TenThousandTicksWithWindowsComingAndGoing) {
     };
     // The satellite clock's picture, as the program finds it in its folder.
     const fs::path previous_dir = fs::current_path();
-    char folder[] = "/tmp/tikora_soak.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    fs::copy_file(TIKORA_EARTH_BMP, fs::path(folder) / "Earth.bmp");
-    fs::current_path(folder);
+    const test_support::ScratchFolder folder("tikora-soak");
+    fs::copy_file(TIKORA_EARTH_BMP, folder / "Earth.bmp");
+    fs::current_path(folder.Path());
 
     fw::testing::MessageBoxScript boxes;  // every box answered at once
     const fw::GdiCounts start = fw::LiveGdiCounts();
@@ -154,7 +153,6 @@ TEST_F(SoakTest, TenThousandTicksWithWindowsComingAndGoing) {
     EXPECT_TRUE(Satellites().empty());
     EXPECT_EQ(fw::LiveGdiCounts(), start);
     fs::current_path(previous_dir);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QWindow>
 #include <cstdlib>
@@ -19,9 +21,10 @@
 #include <memory>
 #include <string>
 
-#include "framework/host.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/host_view.h"
+#include "framework/testing/test_hooks.h"
 #include "shell/clock_frame.h"
+#include "support/scratch_folder.h"
 
 extern char** environ;
 
@@ -49,7 +52,7 @@ bool WindowManagerRuns(xcb_connection_t* connection) {
 class StartDocumentUnderWindowManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fw::EnsureQtApplication();
+        fw::testing::EnsureQtApplication();
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         ASSERT_NE(x11, nullptr) << "needs the xcb platform and an X server";
         char program[] = "openbox";
@@ -65,13 +68,11 @@ class StartDocumentUnderWindowManagerTest : public ::testing::Test {
             ::kill(wm_, SIGTERM);
             ::waitpid(wm_, nullptr, 0);
         }
-        std::error_code ignored;
-        fs::remove(document_, ignored);
     }
 
     pid_t wm_ = 0;
-    const fs::path document_ =
-        fs::temp_directory_path() / ("tikora-start-" + std::to_string(::getpid()) + ".tikora");
+    const test_support::ScratchFolder scratch_{"tikora-start"};
+    const fs::path document_ = scratch_ / "start.tikora";
 };
 
 TEST_F(StartDocumentUnderWindowManagerTest, MinimisedWindowsSitInTheFramedClientAreasIconRow) {
@@ -92,8 +93,8 @@ TEST_F(StartDocumentUnderWindowManagerTest, MinimisedWindowsSitInTheFramedClient
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(app.MakeWindow(frame), frame);
     frame->Show(fw::SW_SHOW);
-    QWidget* outer = frame->HostOf()->outer;
-    QMdiArea* area = frame->HostOf()->mdi;
+    QWidget* outer = fw::testing::OuterWidget(*frame);
+    QMdiArea* area = fw::testing::MdiAreaOf(*frame);
     ASSERT_TRUE(fw::testing::ProcessEventsUntil(
         [&] {
             const QWindow* handle = outer->windowHandle();
@@ -102,11 +103,12 @@ TEST_F(StartDocumentUnderWindowManagerTest, MinimisedWindowsSitInTheFramedClient
         },
         10000))
         << "the frame was not framed, or the document not loaded";
-    // The window manager's last word on the frame's size may come later.
-    fw::testing::ProcessEvents(500);
-
-    // The whole window is what the frame asks for, so the client area is smaller.
-    EXPECT_EQ(outer->frameGeometry().size(), QSize(580, 400));
+    // The whole window is what the frame asks for, so the client area is
+    // smaller; the window manager's last word on the size may come later.
+    EXPECT_TRUE(fw::testing::ProcessEventsUntil([&] {
+        return outer->frameGeometry().size() == QSize(580, 400);
+    })) << outer->frameGeometry().width()
+        << " x " << outer->frameGeometry().height();
     const QRect visible = area->viewport()->rect();
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
@@ -114,14 +116,15 @@ TEST_F(StartDocumentUnderWindowManagerTest, MinimisedWindowsSitInTheFramedClient
     for (fw::Window* child : frame->MDIChildren()) {
         if (!child->IsIconic()) continue;
         ++icons;
-        const fw::Window::Host& h = *child->HostOf();
-        ASSERT_TRUE(h.icon_caption);
-        const QRect caption = h.icon_caption->geometry();
+        QLabel* icon_caption = fw::testing::IconCaptionOf(*child);
+        QMdiSubWindow* sub = fw::testing::SubWindowOf(*child);
+        ASSERT_TRUE(icon_caption);
+        const QRect caption = icon_caption->geometry();
         EXPECT_TRUE(visible.contains(caption))
             << child->GetTitle() << ": caption at " << caption.y() << "+" << caption.height()
             << " in a client area " << visible.height() << " high";
         EXPECT_LE(visible.bottom() - caption.bottom(), 8) << child->GetTitle();
-        EXPECT_TRUE(visible.contains(h.sub->geometry())) << child->GetTitle();
+        EXPECT_TRUE(visible.contains(sub->geometry())) << child->GetTitle();
     }
     EXPECT_EQ(icons, 3);
 }

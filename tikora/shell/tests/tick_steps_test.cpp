@@ -21,14 +21,21 @@ TEST(TickSteps, TheTickComesAtTheFirstStepOnceTheChangeIsDue) {
         std::int64_t since_start, last_step, due_in, delay;
     };
     const Case cases[] = {
-        {100, 2, 0, 50},      // due now: the next step, never the one just ticked
-        {101, 2, 0, 49},      // a timer a millisecond late
-        {130, 2, 0, 20},      // a click between two steps
-        {100, 2, 950, 950},   // a second boundary that falls on a step
-        {100, 2, 951, 1000},  // just after a step: the step after it
-        {98, 2, 10, 52},      // a timer 2 ms early: its step is taken
-        {130, 0, 0, 20},      // steps passed without ticks
-        {130, 2, -5, 20},     // an answer already due
+        // due now: the next step, never the one just ticked
+        {.since_start = 100, .last_step = 2, .due_in = 0, .delay = 50},
+        // a timer a millisecond late
+        {.since_start = 101, .last_step = 2, .due_in = 0, .delay = 49},
+        // a click between two steps
+        {.since_start = 130, .last_step = 2, .due_in = 0, .delay = 20},
+        // a second boundary that falls on a step
+        {.since_start = 100, .last_step = 2, .due_in = 950, .delay = 950},
+        // just after a step: the step after it
+        {.since_start = 100, .last_step = 2, .due_in = 951, .delay = 1000},
+        // a timer 2 ms early: its step is taken
+        {.since_start = 98, .last_step = 2, .due_in = 10, .delay = 52},
+        // steps passed without ticks
+        {.since_start = 130, .last_step = 0, .due_in = 0, .delay = 20},
+        {.since_start = 130, .last_step = 2, .due_in = -5, .delay = 20},  // an answer already due
     };
     for (const Case& c : cases)
         EXPECT_EQ(DelayToStep(c.since_start, c.last_step, c.due_in), c.delay)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/application.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 
 namespace {
 
@@ -54,16 +54,19 @@ TEST_F(SetStopwatchDialogTest, DigitsFillTheFieldUpToSix) {
         const char* entry;  // after OK
     };
     const Case cases[] = {
-        {"", "1234567", "123457", "123457"},
-        {"", "0", "0", "0"},
-        {"", "", "", ""},
-        {"12345678", "", "12345678", "123456"},
-        {"12345678", "9", "123459", "123459"},
-        {"1:2", "3", "1:23", "1:23"},
-        {"ä1234567", "9", "ä12349",
-         "\xe4"
-         "12349"},                           // characters, not bytes
-        {"€12345", "", "€12345", "?12345"},  // no single ANSI byte
+        {.typed_by_hand = "", .pressed = "1234567", .field = "123457", .entry = "123457"},
+        {.typed_by_hand = "", .pressed = "0", .field = "0", .entry = "0"},
+        {.typed_by_hand = "", .pressed = "", .field = "", .entry = ""},
+        {.typed_by_hand = "12345678", .pressed = "", .field = "12345678", .entry = "123456"},
+        {.typed_by_hand = "12345678", .pressed = "9", .field = "123459", .entry = "123459"},
+        {.typed_by_hand = "1:2", .pressed = "3", .field = "1:23", .entry = "1:23"},
+        {.typed_by_hand = "ä1234567",
+         .pressed = "9",
+         .field = "ä12349",
+         .entry = "\xe4"
+                  "12349"},  // characters, not bytes
+        // no single ANSI byte
+        {.typed_by_hand = "€12345", .pressed = "", .field = "€12345", .entry = "?12345"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.typed_by_hand << " + " << c.pressed);
@@ -90,9 +93,17 @@ TEST_F(SetStopwatchDialogTest, DirectionReachesTheCallerOnlyOnOk) {
         const char* entry;
     };
     const Case cases[] = {
-        {kBackward, fw::IDOK, fw::IDOK, false, "12"},
-        {kForward, fw::IDOK, fw::IDOK, true, "12"},
-        {kBackward, fw::IDCANCEL, fw::IDCANCEL, true, "xxxxxx"},
+        {.radio = kBackward,
+         .button = fw::IDOK,
+         .result = fw::IDOK,
+         .forward = false,
+         .entry = "12"},
+        {.radio = kForward, .button = fw::IDOK, .result = fw::IDOK, .forward = true, .entry = "12"},
+        {.radio = kBackward,
+         .button = fw::IDCANCEL,
+         .result = fw::IDCANCEL,
+         .forward = true,
+         .entry = "xxxxxx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.radio << " then " << c.button);

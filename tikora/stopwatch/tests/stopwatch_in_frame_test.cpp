@@ -5,7 +5,7 @@
 
 #include "framework/application.h"
 #include "framework/menu.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "resources/shell_resources.h"
 #include "shell/clock_frame.h"

@@ -14,10 +14,26 @@ TEST(StopwatchLayoutTest, CellsByTenthsOfTheWidth) {
         int row, font_height, font_width;
     };
     const Case cases[] = {
-        {190, 70, {19, 38, 57, 76, 95, 114, 133, 152}, 35, 23, 15},
-        {188, 71, {26, 44, 62, 80, 98, 116, 134, 152}, 36, 23, 15},  // cells 18 apart, the rest on
-                                                                     // the left
-        {9, 2, {9, 9, 9, 9, 9, 9, 9, 9}, 1, 0, 0},  // tiny: the font mapper picks a height
+        {.width = 190,
+         .height = 70,
+         .columns = {19, 38, 57, 76, 95, 114, 133, 152},
+         .row = 35,
+         .font_height = 23,
+         .font_width = 15},
+        // cells 18 apart, the rest on the left
+        {.width = 188,
+         .height = 71,
+         .columns = {26, 44, 62, 80, 98, 116, 134, 152},
+         .row = 36,
+         .font_height = 23,
+         .font_width = 15},
+        // tiny: the font mapper picks a height
+        {.width = 9,
+         .height = 2,
+         .columns = {9, 9, 9, 9, 9, 9, 9, 9},
+         .row = 1,
+         .font_height = 0,
+         .font_width = 0},
     };
     const Cell left_to_right[] = {kPosHourTens,   kPosHourUnits,   kPosColonHourMin,
                                   kPosMinuteTens, kPosMinuteUnits, kPosColonMinSec,

@@ -8,7 +8,8 @@
 
 #include "framework/application.h"
 #include "framework/gdi/gdi.h"
-#include "framework/test_hooks.h"
+#include "framework/gdi/testing/gdi_view.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
 #include "stopwatch/set_stopwatch_dialog.h"
 

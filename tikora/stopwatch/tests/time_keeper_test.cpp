@@ -110,13 +110,42 @@ TEST_F(TimeKeeperTest, CountsFromThePresetAndWrapsAtADay) {
         const char* shown;
     };
     const Case cases[] = {
-        {"000005", false, {12, 0, 0, 30}, 5, "00:00:00"},
-        {"000005", false, {12, 0, 0, 30}, 6, "23:59:59"},
-        {"001000", false, {8, 0, 0, 0}, 1, "00:09:59"},
-        {"001000", false, {8, 0, 0, 0}, 601, "23:59:59"},
-        {"235958", true, {12, 0, 0, 50}, 2, "00:00:00"},
-        {"000000", true, {23, 59, 30, 0}, 60, "00:01:00"},  // across midnight
-        {"000000", true, {10, 0, 0, 0}, 3661, "01:01:01"},
+        {.preset = "000005",
+         .forward = false,
+         .start = {12, 0, 0, 30},
+         .seconds = 5,
+         .shown = "00:00:00"},
+        {.preset = "000005",
+         .forward = false,
+         .start = {12, 0, 0, 30},
+         .seconds = 6,
+         .shown = "23:59:59"},
+        {.preset = "001000",
+         .forward = false,
+         .start = {8, 0, 0, 0},
+         .seconds = 1,
+         .shown = "00:09:59"},
+        {.preset = "001000",
+         .forward = false,
+         .start = {8, 0, 0, 0},
+         .seconds = 601,
+         .shown = "23:59:59"},
+        {.preset = "235958",
+         .forward = true,
+         .start = {12, 0, 0, 50},
+         .seconds = 2,
+         .shown = "00:00:00"},
+        // across midnight
+        {.preset = "000000",
+         .forward = true,
+         .start = {23, 59, 30, 0},
+         .seconds = 60,
+         .shown = "00:01:00"},
+        {.preset = "000000",
+         .forward = true,
+         .start = {10, 0, 0, 0},
+         .seconds = 3661,
+         .shown = "01:01:01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -137,8 +166,14 @@ TEST_F(TimeKeeperTest, RecomputesOnlyNearTheStartFraction) {
         bool recomputed;
     };
     const Case cases[] = {
-        {95, 85, false}, {95, 86, true}, {95, 99, true}, {95, 0, false},  // no wrap at 100
-        {3, 0, true},    {3, 12, true},  {3, 13, false}, {3, 99, false},
+        {.start_hundredths = 95, .now_hundredths = 85, .recomputed = false},
+        {.start_hundredths = 95, .now_hundredths = 86, .recomputed = true},
+        {.start_hundredths = 95, .now_hundredths = 99, .recomputed = true},
+        {.start_hundredths = 95, .now_hundredths = 0, .recomputed = false},  // no wrap at 100
+        {.start_hundredths = 3, .now_hundredths = 0, .recomputed = true},
+        {.start_hundredths = 3, .now_hundredths = 12, .recomputed = true},
+        {.start_hundredths = 3, .now_hundredths = 13, .recomputed = false},
+        {.start_hundredths = 3, .now_hundredths = 99, .recomputed = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start_hundredths << " at " << c.now_hundredths);
@@ -216,18 +251,23 @@ TEST(TimeKeeperNextUpdate, AtTheWindowAroundTheStartFractionThenAfterIt) {
         std::int32_t due_in;
     };
     const Case cases[] = {
-        {50, false, 100, 310},  // before the window 41..59: at 410 ms
-        {50, false, 410, 0},    // inside: at once
-        {50, false, 599, 0},    // still inside
-        {50, false, 600, 810},  // past it: the next second's window
-        {50, true, 450, 555},   // recomputed: half-way from 600 to 1410 ms
-        {50, true, 600, 0},     // already outside
-        {14, true, 100, 545},   // window 5..23
-        {13, true, 100, 535},   // window 4..22
-        {3, false, 500, 500},   // window 0..12 starts with the second
-        {3, true, 20, 545},     // the next window starts with the next second
-        {95, false, 0, 860},    // window 86..99
-        {95, true, 900, 530},   // window 86..99
+        // before the window 41..59: at 410 ms
+        {.start_hundredths = 50, .updated = false, .now_ms = 100, .due_in = 310},
+        {.start_hundredths = 50, .updated = false, .now_ms = 410, .due_in = 0},  // inside: at once
+        {.start_hundredths = 50, .updated = false, .now_ms = 599, .due_in = 0},  // still inside
+        // past it: the next second's window
+        {.start_hundredths = 50, .updated = false, .now_ms = 600, .due_in = 810},
+        // recomputed: half-way from 600 to 1410 ms
+        {.start_hundredths = 50, .updated = true, .now_ms = 450, .due_in = 555},
+        {.start_hundredths = 50, .updated = true, .now_ms = 600, .due_in = 0},    // already outside
+        {.start_hundredths = 14, .updated = true, .now_ms = 100, .due_in = 545},  // window 5..23
+        {.start_hundredths = 13, .updated = true, .now_ms = 100, .due_in = 535},  // window 4..22
+        // window 0..12 starts with the second
+        {.start_hundredths = 3, .updated = false, .now_ms = 500, .due_in = 500},
+        // the next window starts with the next second
+        {.start_hundredths = 3, .updated = true, .now_ms = 20, .due_in = 545},
+        {.start_hundredths = 95, .updated = false, .now_ms = 0, .due_in = 860},   // window 86..99
+        {.start_hundredths = 95, .updated = true, .now_ms = 900, .due_in = 530},  // window 86..99
     };
     for (const Case& c : cases) {
         TTimeKeeper keeper;

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/qt_access.h"
+#include "framework/gdi/testing/gdi_view.h"
 #include "surface_fixture.h"
 
 namespace fw {
 namespace {
+
+using fw::testing::CreateBitmapFromImage;
+using fw::testing::ImageOf;
 
 // A memory context holding a bitmap whose rows are the given colours.
 class MemoryBitmap {

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/qt_access.h"
+#include "framework/gdi/testing/gdi_view.h"
 
 namespace fw {
 namespace {
+
+using fw::testing::CreateBitmapFromImage;
+using fw::testing::ImageOf;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -95,13 +98,43 @@ INSTANTIATE_TEST_SUITE_P(
     Depths, DibDecoding,
     ::testing::Values(
         // 1 bit: bottom row 0b101 -> R W R, top row 0b010 -> W R W; rows padded to 4 bytes.
-        DibCase{"1bpp", 3, 2, 1, 2, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}, {W, R, W, R, W, R}},
+        DibCase{.name = "1bpp",
+                .width = 3,
+                .height = 2,
+                .bits = 1,
+                .entries = 2,
+                .rows = {0xA0, 0, 0, 0, 0x40, 0, 0, 0},
+                .pixels = {W, R, W, R, W, R}},
         // 4 bits: high nibble first; bottom row 1 2 3, top row 3 0 1.
-        DibCase{"4bpp", 3, 2, 4, 16, {0x12, 0x30, 0, 0, 0x30, 0x10, 0, 0}, {B, W, R, R, G, B}},
-        DibCase{"8bpp", 2, 2, 8, 256, {200, 1, 0, 0, 3, 9, 0, 0}, {B, K, G, R}},
-        DibCase{"8bpp top-down", 2, -2, 8, 256, {200, 1, 0, 0, 3, 9, 0, 0}, {G, R, B, K}},
+        DibCase{.name = "4bpp",
+                .width = 3,
+                .height = 2,
+                .bits = 4,
+                .entries = 16,
+                .rows = {0x12, 0x30, 0, 0, 0x30, 0x10, 0, 0},
+                .pixels = {B, W, R, R, G, B}},
+        DibCase{.name = "8bpp",
+                .width = 2,
+                .height = 2,
+                .bits = 8,
+                .entries = 256,
+                .rows = {200, 1, 0, 0, 3, 9, 0, 0},
+                .pixels = {B, K, G, R}},
+        DibCase{.name = "8bpp top-down",
+                .width = 2,
+                .height = -2,
+                .bits = 8,
+                .entries = 256,
+                .rows = {200, 1, 0, 0, 3, 9, 0, 0},
+                .pixels = {G, R, B, K}},
         // 24 bits: blue, green, red per pixel.
-        DibCase{"24bpp", 1, 2, 24, 0, {255, 0, 0, 0, 0, 0, 255, 0}, {R, B}}),
+        DibCase{.name = "24bpp",
+                .width = 1,
+                .height = 2,
+                .bits = 24,
+                .entries = 0,
+                .rows = {255, 0, 0, 0, 0, 0, 255, 0},
+                .pixels = {R, B}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -148,10 +181,42 @@ TEST_P(DibDecoding, BlitsExactlyAsTheDisplayFormatWould) {
         const char* what;
         int x, y, width, height, src_x, src_y, src_width, src_height;
     } shapes[] = {
-        {"whole and beyond its edges", 1, 1, w + 2, h + 1, -1, 0, w + 2, h + 1},
-        {"part", 2, 3, 1, 1, w - 1, h - 1, 1, 1},
-        {"enlarged", 0, 0, 3 * w, 2 * h + 1, 0, 0, w, h},
-        {"shrunk", 5, 5, 1, 1, 0, 0, w, h},
+        {.what = "whole and beyond its edges",
+         .x = 1,
+         .y = 1,
+         .width = w + 2,
+         .height = h + 1,
+         .src_x = -1,
+         .src_y = 0,
+         .src_width = w + 2,
+         .src_height = h + 1},
+        {.what = "part",
+         .x = 2,
+         .y = 3,
+         .width = 1,
+         .height = 1,
+         .src_x = w - 1,
+         .src_y = h - 1,
+         .src_width = 1,
+         .src_height = 1},
+        {.what = "enlarged",
+         .x = 0,
+         .y = 0,
+         .width = 3 * w,
+         .height = 2 * h + 1,
+         .src_x = 0,
+         .src_y = 0,
+         .src_width = w,
+         .src_height = h},
+        {.what = "shrunk",
+         .x = 5,
+         .y = 5,
+         .width = 1,
+         .height = 1,
+         .src_x = 0,
+         .src_y = 0,
+         .src_width = w,
+         .src_height = h},
     };
     for (const std::uint32_t rop : {SRCCOPY, NOTSRCCOPY, SRCAND, SRCPAINT}) {
         for (const auto& shape : shapes) {

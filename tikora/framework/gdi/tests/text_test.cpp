@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/qt_access.h"
-#include "framework/gdi/text_masks.h"
+#include "framework/gdi/testing/gdi_view.h"
 #include "surface_fixture.h"
 
 namespace fw {
 namespace {
+
+using fw::testing::QFontOf;
+using fw::testing::TextMasksMade;
 
 LOGFONT Describe(int height, int width, int weight, std::uint8_t family, const char* face = "") {
     LOGFONT lf;

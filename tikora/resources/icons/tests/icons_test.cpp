@@ -4,12 +4,14 @@
 #include <QSet>
 #include <ostream>
 
-#include "framework/gdi/qt_access.h"
 #include "framework/icons.h"
-#include "framework/icons_host.h"
+#include "framework/testing/host_view.h"
 
 namespace fw {
 namespace {
+
+using fw::testing::IconOf;
+using fw::testing::IconResourcePath;
 
 struct IconCase {
     const char* name;

@@ -1,7 +1,10 @@
 #pragma once
-// Seams for tests: message boxes and modal dialogs answered by script,
-// failing timers, and the event loop run for a while. Programs never call these.
-// GoogleTest has its own ::testing, so write fw::testing:: in full.
+// Test hooks: message boxes, modal dialogs and file dialogs answered by
+// script, timers on a scripted clock or failing, the event loop run for a
+// while, and what tests count and look at. Only tests link them
+// (tikora_framework_testing); a script installs itself in the framework's
+// seam while it lives. GoogleTest has its own ::testing, so write
+// fw::testing:: in full.
 
 #include <functional>
 #include <string>
@@ -43,6 +46,28 @@ class DialogScript {
     int Opened() const;  // modal dialogs seen so far
 };
 
+struct ShownFileDialog {
+    bool Save = false;
+    std::string Title;
+    std::string Proposed;  // File as the caller gave it
+};
+
+// While alive, file dialogs are not shown: each takes the next answer as the
+// chosen path (an empty answer, or none left, cancels) and is recorded.
+class FileDialogScript {
+  public:
+    explicit FileDialogScript(std::vector<std::string> answers);
+    ~FileDialogScript();
+    FileDialogScript(const FileDialogScript&) = delete;
+    FileDialogScript& operator=(const FileDialogScript&) = delete;
+    const std::vector<ShownFileDialog>& Shown() const;
+};
+
+// Called with a folder's name each time a save's walk to the document's
+// folder has looked at it and is about to open it: a test may swap it for a
+// link there. An empty action stops it.
+void OnSaveGap(std::function<void(const std::string& folder)> action);
+
 // The next `count` SetTimer calls fail; -1: every call until reset with 0.
 void FailTimers(int count);
 
@@ -59,18 +84,14 @@ class TimerScript {
     void Advance(int ms);
 };
 
-// Runs the host event loop for `ms` milliseconds (timers fire, pending paints
-// and deletions happen); 0: only what is already queued.
+// fw::RunMessagesFor: the host event loop for `ms` milliseconds (timers fire,
+// pending paints and deletions happen); 0: only what is already queued.
 void ProcessEvents(int ms = 0);
 
 // Runs the host event loop until `done` answers true (checked after each
 // round of events) or `max_ms` have passed; returns `done`'s last answer. For
 // waiting on a host timer without betting on how soon it fires.
 bool ProcessEventsUntil(const std::function<bool()>& done, int max_ms = 5000);
-
-// How many text masks fonts have made so far (each text's first drawing in a
-// font makes one).
-int TextMasksMade();
 
 // How often a window class name was registered.
 int ClassRegistrations(const std::string& name);

@@ -2,6 +2,8 @@
 // Window classes are registered once per name: the first window of a class
 // name decides its attributes, as on Windows.
 
+#include "framework/internal/framework_internal.h"
+
 #include <string>
 
 #include "framework/window.h"

@@ -1,4 +1,4 @@
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <deque>
 
-#include "framework/class_registry.h"
-#include "framework/dialog_host.h"
-#include "framework/gdi/text_masks.h"
-#include "framework/host.h"
+#include "class_registry.h"
+#include "dialog_host.h"
+#include "framework/application.h"
+#include "framework/file_dialog.h"
 #include "framework/mdi.h"
-#include "framework/menu_host.h"
-#include "framework/test_hooks_host.h"
+#include "host.h"
+#include "menu_host.h"
+#include "testing_seam.h"
 
 namespace fw {
 namespace {
@@ -26,6 +27,14 @@ struct BoxScript {
     std::vector<testing::ShownBox> shown;
 };
 BoxScript* box_script = nullptr;
+
+struct FileScript {
+    std::deque<std::string> answers;
+    std::vector<testing::ShownFileDialog> shown;
+};
+FileScript* file_script = nullptr;
+
+std::function<void(const std::string&)> save_gap;
 
 struct DlgScript {
     std::deque<std::function<void(Dialog&)>> steps;
@@ -68,65 +77,94 @@ QAction* PopupItem(Window& window, int index, const std::string& text) {
     return nullptr;
 }
 
+// The scripts' side of the framework's seam: installed by the first script,
+// it answers "not scripted" whenever no script of that kind is alive.
+class Scripts final : public TestingSeam {
+  public:
+    bool AnswerMessageBox(Window* owner, const std::string& text, const std::string& caption,
+                          unsigned style, int& answer) override {
+        if (box_script == nullptr) return false;
+        box_script->shown.push_back({text, caption, style, owner});
+        answer = IDOK;
+        if (!box_script->answers.empty()) {
+            answer = box_script->answers.front();
+            box_script->answers.pop_front();
+        }
+        return true;
+    }
+
+    bool RunDialogStep(Dialog& dialog) override {
+        if (dialog_script == nullptr) return false;
+        ++dialog_script->opened;
+        if (!dialog_script->steps.empty()) {
+            auto step = std::move(dialog_script->steps.front());
+            dialog_script->steps.pop_front();
+            if (step) step(dialog);
+        }
+        return true;
+    }
+
+    bool TimerCreationAllowed() override {
+        if (timer_failures == 0) return true;
+        if (timer_failures > 0) --timer_failures;
+        return false;
+    }
+
+    bool StartTimer(TimerObject& timer, unsigned id, unsigned ms) override {
+        if (timer_script == nullptr) return false;
+        const std::int64_t period = std::max(1u, ms);
+        timer_script->timers.push_back({&timer, id, period, timer_script->now + period});
+        return true;
+    }
+
+    bool TimerMillis(std::int64_t& now) override {
+        if (timer_script == nullptr) return false;
+        now = timer_script->now;
+        return true;
+    }
+
+    void DelayTimer(TimerObject& timer, unsigned id, int ms) override {
+        if (timer_script == nullptr) return;
+        KillTimer(timer, id);
+        if (ms >= 0) timer_script->timers.push_back({&timer, id, 0, timer_script->now + ms});
+    }
+
+    void KillTimer(TimerObject& timer, unsigned id) override {
+        if (timer_script == nullptr) return;
+        std::erase_if(timer_script->timers,
+                      [&](const ScriptedTimer& t) { return t.timer == &timer && t.id == id; });
+    }
+
+    bool AnswerFileDialog(OPENFILENAME& ofn, bool save, bool& chosen) override {
+        if (file_script == nullptr) return false;
+        file_script->shown.push_back({save, ofn.Title, ofn.File});
+        std::string answer;
+        if (!file_script->answers.empty()) {
+            answer = std::move(file_script->answers.front());
+            file_script->answers.pop_front();
+        }
+        chosen = !answer.empty();
+        if (chosen) ofn.File = std::move(answer);
+        return true;
+    }
+
+    void SaveGap(const std::string& folder) override {
+        if (save_gap) save_gap(folder);
+    }
+};
+
+// Never destroyed: windows that outlive a test's statics may still ask it.
+void InstallScripts() {
+    static Scripts* const scripts = new Scripts;
+    InstallTestingSeam(scripts);
+}
+
 }  // namespace
-
-bool ScriptedMessageBox(Window* owner, const std::string& text, const std::string& caption,
-                        unsigned style, int& answer) {
-    if (box_script == nullptr) return false;
-    box_script->shown.push_back({text, caption, style, owner});
-    answer = IDOK;
-    if (!box_script->answers.empty()) {
-        answer = box_script->answers.front();
-        box_script->answers.pop_front();
-    }
-    return true;
-}
-
-bool RunDialogScriptStep(Dialog& dialog) {
-    if (dialog_script == nullptr) return false;
-    ++dialog_script->opened;
-    if (!dialog_script->steps.empty()) {
-        auto step = std::move(dialog_script->steps.front());
-        dialog_script->steps.pop_front();
-        if (step) step(dialog);
-    }
-    return true;
-}
-
-bool TimerCreationAllowed() {
-    if (timer_failures == 0) return true;
-    if (timer_failures > 0) --timer_failures;
-    return false;
-}
-
-bool StartScriptedTimer(TimerObject& timer, unsigned id, unsigned ms) {
-    if (timer_script == nullptr) return false;
-    const std::int64_t period = std::max(1u, ms);
-    timer_script->timers.push_back({&timer, id, period, timer_script->now + period});
-    return true;
-}
-
-bool ScriptedTimerMillis(std::int64_t& now) {
-    if (timer_script == nullptr) return false;
-    now = timer_script->now;
-    return true;
-}
-
-void DelayScriptedTimer(TimerObject& timer, unsigned id, int ms) {
-    if (timer_script == nullptr) return;
-    KillScriptedTimer(timer, id);
-    if (ms >= 0) timer_script->timers.push_back({&timer, id, 0, timer_script->now + ms});
-}
-
-void KillScriptedTimer(TimerObject& timer, unsigned id) {
-    if (timer_script == nullptr) return;
-    std::erase_if(timer_script->timers,
-                  [&](const ScriptedTimer& t) { return t.timer == &timer && t.id == id; });
-}
 
 namespace testing {
 
 TimerScript::TimerScript(ScriptedClock& clock) {
+    InstallScripts();
     delete timer_script;
     timer_script = new TimerScriptState{&clock, 0, {}};
 }
@@ -160,6 +198,7 @@ void TimerScript::Advance(int ms) {
 }
 
 MessageBoxScript::MessageBoxScript(std::vector<int> answers) {
+    InstallScripts();
     box_script = new BoxScript{{answers.begin(), answers.end()}, {}};
 }
 MessageBoxScript::~MessageBoxScript() {
@@ -171,6 +210,7 @@ const std::vector<ShownBox>& MessageBoxScript::Shown() const {
 }
 
 DialogScript::DialogScript(std::vector<std::function<void(Dialog&)>> steps) {
+    InstallScripts();
     dialog_script = new DlgScript{{steps.begin(), steps.end()}, 0};
 }
 DialogScript::~DialogScript() {
@@ -181,24 +221,30 @@ int DialogScript::Opened() const {
     return dialog_script->opened;
 }
 
+FileDialogScript::FileDialogScript(std::vector<std::string> answers) {
+    InstallScripts();
+    file_script = new FileScript{{answers.begin(), answers.end()}, {}};
+}
+FileDialogScript::~FileDialogScript() {
+    delete file_script;
+    file_script = nullptr;
+}
+const std::vector<ShownFileDialog>& FileDialogScript::Shown() const {
+    return file_script->shown;
+}
+
+void OnSaveGap(std::function<void(const std::string& folder)> action) {
+    InstallScripts();
+    save_gap = std::move(action);
+}
+
 void FailTimers(int count) {
+    InstallScripts();
     timer_failures = count;
 }
 
 void ProcessEvents(int ms) {
-    EnsureQtApplication();
-    if (ms <= 0) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        FlushDeletes();
-        return;
-    }
-    // Sleeps in the event loop until the deadline; timers fire meanwhile.
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    FlushDeletes();
+    RunMessagesFor(ms);
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done, int max_ms) {
@@ -210,10 +256,6 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int max_ms) {
         FlushDeletes();
     }
     return true;
-}
-
-int TextMasksMade() {
-    return fw::TextMasksMade();
 }
 
 int ClassRegistrations(const std::string& name) {

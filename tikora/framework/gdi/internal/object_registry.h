@@ -2,9 +2,11 @@
 // Every handle this layer hands out, and the stock objects a fresh context
 // starts with. Only this layer's .cpp files include it.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QImage>
 
-#include "framework/gdi/gdi_objects.h"
+#include "gdi_objects.h"
 
 namespace fw {
 

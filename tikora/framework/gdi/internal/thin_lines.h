@@ -3,6 +3,8 @@
 // pixels Qt's aliased one-pixel pen with round caps gives, without a painter
 // and its per-image engine on every call. Framework-internal.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QImage>
 
 #include "framework/gdi/types.h"

@@ -3,6 +3,8 @@
 // the window, each under a clip set and reset).
 #pragma once
 
+#include "framework/internal/framework_internal.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRegion>

@@ -2,10 +2,10 @@
 // alignment of the system second.
 #include <gtest/gtest.h>
 
+#include "clockbase/no_icon_window.h"
 #include "framework/application.h"
-#include "framework/test_hooks.h"
+#include "framework/testing/test_hooks.h"
 #include "framework/time_of_day.h"
-#include "shell/no_icon_window.h"
 
 namespace {
 
@@ -88,10 +88,30 @@ TEST_F(ClockBaseTest, StartTimerAsksUntilTheAnswerIsNotRetry) {
         bool running;
     };
     const Case cases[] = {
-        {"free at once", 0, {}, 0, false, true},
-        {"retry twice, then free", 2, {fw::IDRETRY, fw::IDRETRY}, 2, false, true},
-        {"retry, retry, cancel", -1, {fw::IDRETRY, fw::IDRETRY, fw::IDCANCEL}, 3, true, false},
-        {"another answer: no timer", -1, {fw::IDOK}, 1, false, false},
+        {.what = "free at once",
+         .failures = 0,
+         .answers = {},
+         .boxes = 0,
+         .quit = false,
+         .running = true},
+        {.what = "retry twice, then free",
+         .failures = 2,
+         .answers = {fw::IDRETRY, fw::IDRETRY},
+         .boxes = 2,
+         .quit = false,
+         .running = true},
+        {.what = "retry, retry, cancel",
+         .failures = -1,
+         .answers = {fw::IDRETRY, fw::IDRETRY, fw::IDCANCEL},
+         .boxes = 3,
+         .quit = true,
+         .running = false},
+        {.what = "another answer: no timer",
+         .failures = -1,
+         .answers = {fw::IDOK},
+         .boxes = 1,
+         .quit = false,
+         .running = false},
     };
     for (const Case& c : cases) {
         fw::Application local("case");
@@ -118,8 +138,7 @@ TEST_F(ClockBaseTest, TimerBoxBelongsToTheFocusWindowNotTheAskingOne) {
     TNoIconWindow* focused = Popup();
     focused->Show(fw::SW_SHOW);
     focused->SetFocus();
-    fw::testing::ProcessEvents(50);
-    ASSERT_EQ(fw::GetFocus(), focused);
+    ASSERT_TRUE(fw::testing::ProcessEventsUntil([&] { return fw::GetFocus() == focused; }));
     fw::testing::MessageBoxScript boxes({fw::IDOK});
     fw::testing::FailTimers(1);
     StartTimer(*asking);

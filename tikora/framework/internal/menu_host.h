@@ -1,6 +1,8 @@
 #pragma once
 // Framework-internal: menus as Qt menu bars.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QMenuBar>
 
 #include "framework/menu.h"

@@ -2,6 +2,8 @@
 // How a logical font becomes a Qt font, and Windows ANSI text a QString.
 // Framework-internal.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QFont>
 #include <QString>
 

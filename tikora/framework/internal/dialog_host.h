@@ -1,6 +1,8 @@
 #pragma once
 // Framework-internal: the Qt side of dialogs and their controls.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QAbstractButton>
 #include <QString>
 #include <QWidget>
@@ -8,7 +10,7 @@
 #include <string_view>
 
 #include "framework/dialog.h"
-#include "framework/host.h"
+#include "host.h"
 
 namespace fw {
 
@@ -17,10 +19,6 @@ namespace fw {
 int RunModal(Dialog& dialog);
 // Ends every running modal loop with IDCANCEL (the quit message).
 void EndAllModalLoops();
-
-// Test script: called once per modal dialog after its set-up. Returns false
-// when no script is active.
-bool RunDialogScriptStep(Dialog& dialog);
 
 // Template names are matched in lower case.
 std::string LowerCase(std::string_view text);

@@ -1,6 +1,8 @@
 #pragma once
 // The objects behind the handles. Only this layer's .cpp files see them.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -10,7 +12,7 @@
 
 #include "framework/gdi/dib.h"
 #include "framework/gdi/gdi.h"
-#include "framework/gdi/text_masks.h"
+#include "text_masks.h"
 
 namespace fw {
 

@@ -4,6 +4,8 @@
 // costs a fraction of a stroked path and gives the same pixels every time,
 // so drawing a line again in black erases it exactly. Framework-internal.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QImage>
 
 #include "framework/gdi/types.h"

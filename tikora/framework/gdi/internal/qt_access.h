@@ -2,6 +2,8 @@
 // For the window layer and the icon library only: the Qt image behind a
 // surface or a bitmap. Clock windows never include this.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QFont>
 #include <QImage>
 

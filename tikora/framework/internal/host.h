@@ -2,6 +2,8 @@
 // The Qt side of a window object. Framework-internal: only framework .cpp
 // files include this.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QBasicTimer>
 #include <QDialog>
 #include <QLabel>
@@ -88,7 +90,8 @@ struct Window::Host {
     QPointer<QMdiSubWindow> sub;  // set for MDI children
     QPointer<QMdiArea> mdi;       // set for MDI frames
     QPointer<QMenuBar> menubar;
-    QPointer<QLabel> icon_caption;  // the title under a minimised MDI child
+    ChildObserver* observer = nullptr;  // told of this window's changes (an MDI child's frame)
+    QPointer<QLabel> icon_caption;      // the title under a minimised MDI child
     TimerObject* timers;
     bool iconic = false;
     QRect normal_geometry;  // an MDI child's geometry before it was minimised
@@ -112,17 +115,6 @@ void ForgetDelete(Window* window);
 
 // Makes sure a QApplication exists.
 void EnsureQtApplication();
-
-// Timer failures scripted by tests.
-bool TimerCreationAllowed();
-// Timers a test drives from its scripted clock (testing::TimerScript): false
-// when no script runs, and the host loop runs the timer.
-bool StartScriptedTimer(TimerObject& timer, unsigned id, unsigned ms);
-// The timer script's count of milliseconds; false while no script runs.
-bool ScriptedTimerMillis(std::int64_t& now);
-// Due once, `ms` from the script's now; never while ms < 0.
-void DelayScriptedTimer(TimerObject& timer, unsigned id, int ms);
-void KillScriptedTimer(TimerObject& timer, unsigned id);
 
 // Host creation (Window::CreateHost and its overrides); each fills the window's Host.
 bool CreateDialogHost(Dialog& dialog);

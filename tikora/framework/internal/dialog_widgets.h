@@ -1,6 +1,8 @@
 #pragma once
 // The Qt widgets behind dialogs and their custom controls. Framework-internal.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QString>

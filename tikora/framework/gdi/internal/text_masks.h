@@ -4,6 +4,8 @@
 // the very pixels Qt would draw (aliased glyphs at whole-pixel positions look
 // the same wherever they stand). Framework-internal.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>

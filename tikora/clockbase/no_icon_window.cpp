@@ -1,4 +1,4 @@
-#include "shell/no_icon_window.h"
+#include "clockbase/no_icon_window.h"
 
 #include <chrono>
 #include <thread>

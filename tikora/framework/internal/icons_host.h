@@ -3,6 +3,8 @@
 // program's (Qt resources under ":/icons/", linked in by the program); the
 // framework finds it by name.
 
+#include "framework/internal/framework_internal.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
-// Link target: tikora_clockbase (the frame's library tikora_shell links the
-// clock modules, so clock modules should not link tikora_shell).
+// The layer below the clocks (tikora_clockbase): every clock module links it,
+// never tikora_shell, which links the clocks.
 // The base of every clock window: window class "NoIconWindow" (black
 // background, no class icon, so a minimised clock paints its own small form)
 // and the operation Tick through which the frame drives it every 50 ms.
