@@ -1,8 +1,6 @@
 #pragma once
-// What both race programs do with files: a fresh folder for the run and the
-// file that must not be written, looked at after every try.
-
-#include <stdlib.h>
+// What both race programs do with files: the file that must not be
+// written, looked at after every try.
 
 #include <filesystem>
 #include <fstream>
@@ -11,12 +9,6 @@
 #include <utility>
 
 namespace races {
-
-// A new folder below the temporary folder, named after `program`.
-inline std::filesystem::path FreshFolder(const std::string& program) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (program + "-XXXXXX")).string();
-    return mkdtemp(pattern.data());
-}
 
 // A file with a content of its own that the attacked code must never change.
 class Watched {

@@ -21,6 +21,7 @@
 
 #include "framework/whole_file.h"
 #include "race_files.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
         std::puts("save_link_race: skipped, acting as another user takes root");
         return 77;
     }
-    const fs::path base = races::FreshFolder("save-link-race");
+    const test_support::ScratchFolder scratch("save-link-race");
+    const fs::path& base = scratch.Path();
     fs::permissions(base, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const fs::path shared = base / "tmp";
     fs::create_directory(shared);
@@ -81,7 +83,6 @@ int main(int argc, char** argv) {
     ::kill(planter, SIGKILL);
     int status = 0;
     ::waitpid(planter, &status, 0);
-    fs::remove_all(base);
     std::printf(
         "save_link_race: %ld tries, %ld saved in the shared folder, %ld refused, %ld writes "
         "through the other user's links\n",
