@@ -470,6 +470,18 @@ Reception Decoder::reception() const {
         r.expected_wait = seconds(0);
         return r;
     }
+    // On a quiet line the time comes once each of its bits has come in two
+    // minutes: at the end of the first whole minute where the start saw all
+    // of them (from second 19 on), else at the second the start began in,
+    // two minutes later.
+    if (s.reader.noise() <= kEarlyNoise && !s.whole_minutes_only) {
+        const auto began = Mod(s.first_slot - *s.minute_gap - 1, 60);
+        const auto due = s.first_slot + 120 - (began < 19 ? began : 0);
+        if (due > now_slot) {
+            r.expected_wait = seconds(due - now_slot);
+            return r;
+        }
+    }
     // From what each minute has added so far, how many more are needed.
     const double least = std::min({s.evidence.time_of_day_sureness(), s.evidence.date_sureness(),
                                    s.evidence.zone_sureness()});

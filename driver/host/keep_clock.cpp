@@ -1,6 +1,7 @@
 #include "driver/host/keep_clock.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -155,7 +156,10 @@ class ReceptionReport {
         last_ = now;
         const auto text = ReceptionLine(port_, reception, duration_cast<seconds>(now - began));
         if (terminal_) {
-            std::fprintf(stderr, "\r%s\033[K", text.c_str());
+            winsize size{};
+            const bool known = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+            std::fprintf(stderr, "\r%s\033[K",
+                         (known ? FitToColumns(text, size.ws_col) : text).c_str());
             open_ = true;
         } else {
             std::fprintf(stderr, "%s\n", text.c_str());

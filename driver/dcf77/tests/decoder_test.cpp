@@ -352,6 +352,9 @@ TEST(Decoder, ReceptionTellsTheSecondMarksAndBits) {
     EXPECT_EQ(reception.bits, 39) << "40 seconds closed, two lost, one not yet closed";
     EXPECT_EQ(reception.marks, 57) << "of the last 60 seconds but 59: two lost";
     EXPECT_FALSE(reception.time_known);
+    // The start missed 13:25's bits to second 50: they come again in 13:27,
+    // the last of them closed at 13:27:51.
+    EXPECT_EQ(reception.expected_wait, seconds(10));
 }
 
 }  // namespace
