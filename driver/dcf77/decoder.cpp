@@ -421,7 +421,10 @@ void Decoder::State::CheckEarly(std::int64_t n) {
     if (n - gap >= 60) return;
     const auto began = Mod(first_slot - *minute_gap - 1, 60);
     const auto second = n - gap;  // the running minute's bits 0 to second - 1 are in
-    if (second < 19 || (second < began && second != 36) || (second > 36 && second != began)) return;
+    const bool time_bits_in = second == 36;
+    const bool missed_bits_in =
+        second >= std::max<std::int64_t>(began, 19) && (second <= 36 || second == began);
+    if (!time_bits_in && !missed_bits_in) return;
     SoftBits bits{};
     for (int i = 0; i < second; ++i)
         if (const Slot* slot = Seen(gap + 1 + i))
