@@ -27,6 +27,16 @@ constexpr milliseconds kRemembered{10'000};
 // tens of milliseconds.
 constexpr milliseconds kRhythmTolerance{200};
 constexpr milliseconds kAlone{500};
+// Where in the second each level's phases begin, in bins of 20 ms, fading
+// over this: marks begin at one place every second, pauses where marks of
+// either length end (two places), and noise anywhere, alike at both levels.
+constexpr double kPhaseSeconds = 30;
+// Once a level's starts pile up this much more in one place (three bins)
+// than spread evenly, the piles decide the level, not the share: under
+// heavy noise the line is at the mark level about half the time.
+constexpr double kPileToJudge = 6;
+// Once judged, the other level's pile must be this much taller to swap.
+constexpr double kSwitchPile = 1.3;
 
 double Seconds(PulseClock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -57,12 +67,44 @@ void PulseReader::Weigh(Line& line, PulseClock::time_point at) const {
     line.weighed = at;
 }
 
+void PulseReader::CountStart(Line& line, PulseClock::time_point at, bool active) {
+    const double kept = std::exp(-Seconds(at - line.piled) / kPhaseSeconds);
+    for (auto& level : line.starts)
+        for (auto& bin : level) bin *= kept;
+    line.piled = at;
+    constexpr PulseClock::duration kSecond = std::chrono::seconds(1);
+    const auto within = (at.time_since_epoch() % kSecond + kSecond) % kSecond;
+    line.starts[active][static_cast<std::size_t>(within / milliseconds(20))] += 1;
+}
+
+// How far the tallest pile of a level's starts (three bins) stands above
+// what an even spread would put there.
+double PulseReader::Pile(const Line& line, bool active) {
+    const auto& bins = line.starts[active];
+    double total = 0, tallest = 0;
+    for (std::size_t b = 0; b < bins.size(); ++b) {
+        total += bins[b];
+        tallest = std::max(tallest, bins[b] + bins[(b + 1) % bins.size()] +
+                                        bins[(b + bins.size() - 1) % bins.size()]);
+    }
+    return tallest - total * 3 / static_cast<double>(bins.size());
+}
+
 void PulseReader::DecideLevel(Line& line, PulseClock::time_point at) const {
     if (signal_.level != ReceiverSignal::Level::Either) {
         line.mark_active = signal_.level == ReceiverSignal::Level::Active;
         return;
     }
     if (at - opened_at_ < kJudgeAfter || line.weight <= 0) return;
+    const double active_pile = Pile(line, true), inactive_pile = Pile(line, false);
+    if (std::max(active_pile, inactive_pile) >= kPileToJudge) {
+        const bool taller = active_pile > inactive_pile;
+        const double ratio = taller ? active_pile / std::max(inactive_pile, 1.0)
+                                    : inactive_pile / std::max(active_pile, 1.0);
+        if (!line.mark_active || (taller != *line.mark_active && ratio >= kSwitchPile))
+            line.mark_active = taller;
+        return;
+    }
     const double active_share = line.active_weight / line.weight;
     if (!line.mark_active) {
         line.mark_active = active_share < 0.5;
@@ -150,6 +192,7 @@ void PulseReader::OnLines(PulseClock::time_point at, unsigned lines) {
         Weigh(line, at);
         const bool active = (lines >> n) & 1u;
         if (active != line.active) {
+            CountStart(line, at, active);
             if (line.since_known && at - line.since < kLongestMark) {
                 line.short_phases.push_back({line.since, at - line.since, line.active});
                 new_phase = true;

@@ -90,11 +90,16 @@ class PulseReader {
         double weight = 0;
         PulseClock::time_point weighed;  // up to here
         std::optional<bool> mark_active;
+        // Where in the second the phases of each level began, [inactive, active].
+        std::array<std::array<double, 50>, 2> starts{};
+        PulseClock::time_point piled;    // faded up to here
         std::deque<Phase> short_phases;  // of the last seconds
     };
 
     void Weigh(Line& line, PulseClock::time_point at) const;
     void DecideLevel(Line& line, PulseClock::time_point at) const;
+    static void CountStart(Line& line, PulseClock::time_point at, bool active);
+    static double Pile(const Line& line, bool active);
     int RhythmOf(const Line& line) const;
     void DecideCarrier();
     void Emit();

@@ -169,6 +169,37 @@ TEST(PulseReader, AMarkThatNoiseLengthenedIsKept) {
     EXPECT_EQ(Seen(seen), expected);
 }
 
+// A receiver whose line, with long spurious pulses in every pause, is at
+// the mark level most of the time: the marks are still told by where in
+// the second they begin (one place), not the pauses (where marks of either
+// length end).
+TEST(PulseReader, TheMarkLevelKeepsTheSecondUnderHeavyNoise) {
+    std::mt19937 random(3);
+    for (const bool mark_active : {true, false}) {
+        std::vector<testing::Mark> pulses;
+        for (int s = 0; s < 60; ++s) {
+            const int mark = s % 3 ? 100 : 200;
+            pulses.push_back({s * 1000, mark});
+            // 550 ms of noise somewhere in the pause, 40 ms clear of the marks.
+            pulses.push_back(
+                {s * 1000 + mark + 40 + int(random() % unsigned(900 - mark - 590)), 550});
+        }
+        Recorder seen;
+        PulseReader reader(seen, {line::kCts, ReceiverSignal::Level::Either, false});
+        reader.OnLines(At(-500), mark_active ? 0 : line::kCts);
+        for (const auto& e : testing::OnModemLine(pulses, line::kCts, mark_active))
+            reader.OnLines(e.at, e.value);
+        const auto given = Seen(seen);
+        for (int s = 40; s < 60; ++s) {
+            const std::pair<int, int> mark{s * 1000, s % 3 ? 100 : 200};
+            EXPECT_NE(std::find(given.begin(), given.end(), mark), given.end())
+                << "the mark of second " << s << ", mark " << (mark_active ? "on" : "off");
+            for (const auto& [start, width] : given)
+                EXPECT_NE(start, mark.first + mark.second) << "a pause given as a pulse";
+        }
+    }
+}
+
 // Of several lines moving, the one whose marks stand alone a second (or
 // two) apart is heard: not a line with a pulse every 330 ms (which are a
 // second apart too, three at a time), not a copy of the marks a little
