@@ -376,8 +376,10 @@ TEST(InstallationTmux, TheFloppyOutOfItsDriveIsAskedForAndRetried) {
 // a little more; unmounted when the test ends.
 class SmallDriveC {
   public:
-    ~SmallDriveC() {
+    ~SmallDriveC() { Unmount(); }
+    void Unmount() {
         if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
+        mounted_.clear();
     }
     // Empty on success, otherwise why not.
     std::string Mount(const fs::path& pc) {
@@ -414,6 +416,12 @@ TEST(InstallationTmux, ARealFullDiskOnDriveC) {
     PcSetup setup{"", "A", Receiver::Answers,
                   [&](const fs::path& pc) { not_mounted = small.Mount(pc); }};
     InstallPane pane(setup);
+    // The drive goes before the pane's folder, which cannot be removed while
+    // C: is mounted in it.
+    struct UnmountFirst {
+        SmallDriveC& drive;
+        ~UnmountFirst() { drive.Unmount(); }
+    } unmount_first{small};
     if (!not_mounted.empty())
         GTEST_SKIP() << "no tmpfs could be mounted for C: (" << not_mounted
                      << "); the host's file-size limit below stands in for a full disk";
