@@ -82,7 +82,7 @@ class InstallPane : public tmux::Pane {
             return "echo make-demo-pc failed; exec sleep 600\n";
         if (setup.prepare) setup.prepare(pc);
         // The driver's last run waits for a DCF77 time the simulator never
-        // sends: 185 s, or about 9 s at the driver's test speed.
+        // sends: 190 s at a test speed (whole minutes only), about 10 s at 20.
         std::string script = "set -a\n. " + pc.string() + "/pc.env\nTEMPOLINO_DCF77_SPEED=20\n";
         if (setup.receiver == Receiver::Answers) {
             script += std::string(RECEIVER_SIMULATOR) + " > " + (dir / "com1").string() +
