@@ -41,6 +41,7 @@ struct Level {
     bool bytes = false;         // through the 50-baud port and its bytes, not a modem line
     int goal_minutes = 0;       // at least 95 % right within this (0: no such goal)
     bool first_minute = false;  // every start right at its first whole minute
+    bool level_found = false;   // the mark level left to the driver (DCD), not set (DCD+)
 };
 
 pc::LineDisturbance With(void (*change)(pc::LineDisturbance&)) {
@@ -57,6 +58,7 @@ const std::vector<Level>& Levels() {
         {"20 % lost", With([](D& d) { d.lost = 0.2; }), false, 15},
         {"1 spurious/s", With([](D& d) { d.spurious = 1; }), false, 6},
         {"3 spurious/s", With([](D& d) { d.spurious = 3; }), false, 15},
+        {"3 spurious/s, level found", With([](D& d) { d.spurious = 3; }), false, 15, false, true},
         {"edges ±40 ms", With([](D& d) { d.edge_jitter = milliseconds(40); }), false, 6},
         {"lengths −30 %", With([](D& d) { d.length_scale = 0.7; }), false, 6},
         {"lengths +30 %", With([](D& d) { d.length_scale = 1.3; }), false, 6},
@@ -170,7 +172,10 @@ class Run {
         : chain_(level.bytes
                      ? driver::ReceiverSignal{0, driver::ReceiverSignal::Level::Either, true}
                      : driver::ReceiverSignal{driver::line::kDcd,
-                                              driver::ReceiverSignal::Level::Active, false},
+                                              level.level_found
+                                                  ? driver::ReceiverSignal::Level::Either
+                                                  : driver::ReceiverSignal::Level::Active,
+                                              false},
                  check),
           start_(Virtual(start)),
           last_(start_) {
