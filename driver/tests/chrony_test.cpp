@@ -99,15 +99,11 @@ class ChronyChain : public ::testing::Test {
         daemon_ =
             driver::testing::StartChronyd(*chronyd_, dir_ / "chrony.conf", dir_ / "chronyd.log");
         ASSERT_TRUE(daemon_);
-        driver::testing::SimulatedReceiver receiver;
         ASSERT_NO_FATAL_FAILURE(driver::testing::StartReceiver(SIMULATOR_PROGRAM, kSpeed,
-                                                               dir_ / "simulator.log", receiver));
-        simulator_ = std::move(receiver.process);
-        pts_ = receiver.pts;
-        ahead_ = receiver.ahead;
+                                                               dir_ / "simulator.log", receiver_));
     }
     void TearDown() override {
-        simulator_.reset();
+        receiver_.process.reset();
         daemon_.reset();
     }
 
@@ -116,7 +112,8 @@ class ChronyChain : public ::testing::Test {
         argv.insert(argv.end(), words.begin(), words.end());
         return std::make_unique<Child>(
             argv,
-            std::vector<std::string>{"TEMPOLINO_COM1=" + pts_, "TEMPOLINO_CLOCK=" + shm_.setting(),
+            std::vector<std::string>{"TEMPOLINO_COM1=" + receiver_.pts,
+                                     "TEMPOLINO_CLOCK=" + shm_.setting(),
                                      "TEMPOLINO_DCF77_SPEED=" + std::to_string(kSpeed)},
             dir_ / "driver.log");
     }
@@ -127,9 +124,8 @@ class ChronyChain : public ::testing::Test {
     test_support::ScratchFolder scratch_{"ztrd-chrony"};
     fs::path dir_ = scratch_.Path(), socket_;
     driver::ShmUnit shm_;
-    std::unique_ptr<Child> daemon_, simulator_;
-    std::string pts_;
-    double ahead_ = 0;
+    std::unique_ptr<Child> daemon_;
+    driver::testing::SimulatedReceiver receiver_;
 };
 
 // chronyd's offset is its own clock's against the source: behind by as much
@@ -148,7 +144,7 @@ TEST_F(ChronyChain, KeepingTheClockSelectsTheDcfSourceWithTheReceivedOffset) {
     ASSERT_TRUE(measured) << "DCF never selected; chronyc said:\n"
                           << last << "\ndriver:\n"
                           << DriverLog();
-    EXPECT_NEAR(*measured, -ahead_, 0.05);
+    EXPECT_NEAR(*measured, -receiver_.ahead, 0.05);
 }
 
 // The installer's last step: one run, and chronyd has used the time when it ends with 0.
@@ -170,7 +166,7 @@ TEST_F(ChronyChain, AOneShotRunEndsOnceChronydHasTakenTheTime) {
     ASSERT_TRUE(measured) << "DCF never selected; chronyc said:\n"
                           << last << "\ndriver:\n"
                           << DriverLog();
-    EXPECT_NEAR(*measured, -ahead_, 0.05);
+    EXPECT_NEAR(*measured, -receiver_.ahead, 0.05);
 }
 
 }  // namespace

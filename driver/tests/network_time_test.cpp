@@ -106,16 +106,12 @@ class NetworkTime : public ::testing::Test {
                                                              dir_ / (name + ".log")));
             ASSERT_TRUE(daemons_.back());
         }
-        driver::testing::SimulatedReceiver receiver;
         ASSERT_NO_FATAL_FAILURE(driver::testing::StartReceiver(SIMULATOR_PROGRAM, kSpeed,
-                                                               dir_ / "simulator.log", receiver));
-        simulator_ = std::move(receiver.process);
-        pts_ = receiver.pts;
-        ahead_ = receiver.ahead;
+                                                               dir_ / "simulator.log", receiver_));
     }
     void TearDown() override {
         driver_.reset();
-        simulator_.reset();
+        receiver_.process.reset();
         daemons_.clear();
     }
 
@@ -133,7 +129,8 @@ class NetworkTime : public ::testing::Test {
     void StartDriver() {
         driver_ = std::make_unique<Child>(
             std::vector<std::string>{DRIVER_PROGRAM, "COM1", "/R", "/F3", "/S"},
-            std::vector<std::string>{"TEMPOLINO_COM1=" + pts_, "TEMPOLINO_CLOCK=" + shm_.setting(),
+            std::vector<std::string>{"TEMPOLINO_COM1=" + receiver_.pts,
+                                     "TEMPOLINO_CLOCK=" + shm_.setting(),
                                      "TEMPOLINO_DCF77_SPEED=" + std::to_string(kSpeed)},
             dir_ / "driver.log");
     }
@@ -153,9 +150,8 @@ class NetworkTime : public ::testing::Test {
     driver::ShmUnit shm_;
     int port_ = -1;
     std::vector<std::unique_ptr<Child>> daemons_;
-    std::unique_ptr<Child> simulator_, driver_;
-    std::string pts_;
-    double ahead_ = 0;
+    driver::testing::SimulatedReceiver receiver_;
+    std::unique_ptr<Child> driver_;
 };
 
 // B follows A, A follows the receiver: B's reference is A at stratum 2, A's
@@ -174,7 +170,7 @@ TEST_F(NetworkTime, AClientOfTheServerFollowsTheReceiversTime) {
     EXPECT_EQ(tracking["Leap status"], "Normal");
     const auto slow = SecondsSlow(tracking["System time"]);
     ASSERT_TRUE(slow) << tracking["System time"];
-    EXPECT_NEAR(*slow, ahead_, 0.05) << "B's clock against what the receiver sent";
+    EXPECT_NEAR(*slow, receiver_.ahead, 0.05) << "B's clock against what the receiver sent";
 
     // What A tells B about itself: a stratum 1 server of reference DCF.
     auto server = Ask("b", "ntpdata");
