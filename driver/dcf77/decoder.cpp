@@ -34,7 +34,8 @@ constexpr double kSureForNoise = 5;
 constexpr double kAgreeing = 0.9;
 constexpr int kClearBits = 40;
 // Before a minute's end the evidence is asked only where noise begins in
-// fewer of the seconds' quiet halves than this.
+// fewer of the seconds' quiet halves than this: asked more often, it would
+// more often be wrong by chance where noise makes the bits' weights rough.
 constexpr double kEarlyNoise = 0.05;
 // With /C each of two minutes in a row must have this many clear bits of
 // its time (of the 41 it has), all agreeing.
@@ -125,6 +126,11 @@ struct Decoder::State {
     void EndOfMinute(std::int64_t gap, int extra);
     void Check(std::int64_t gap, const SoftBits& bits);
     void CheckEarly(std::int64_t n);
+    // Whether the evidence is asked during the running minute too: on a
+    // quiet line, where more asking does not make a wrong time likelier.
+    bool AsksEarly() const { return !whole_minutes_only && reader.noise() <= kEarlyNoise; }
+    // The second of the minute the first second looked at was.
+    std::int64_t Began() const { return Mod(first_slot - *minute_gap - 1, 60); }
     bool Sure(const TimeEvidence& e, std::int64_t gap) const;
     void Confirm(std::int64_t gap, const TimeEvidence& e);
     void ReadFlags(std::int64_t gap, const SoftBits& bits);
@@ -413,13 +419,10 @@ void Decoder::State::Check(std::int64_t gap, const SoftBits& bits) {
 // (the bits the first minute missed) on to that. So a clean start has its
 // time about 120 seconds later, whatever second it began in.
 void Decoder::State::CheckEarly(std::int64_t n) {
-    if (confirmed || whole_minutes_only || !minute_gap || !last_minute_gap) return;
-    // Asked more often, the evidence would more often be wrong by chance
-    // where noise makes the bits' weights rough: on a quiet line only.
-    if (reader.noise() > kEarlyNoise) return;
+    if (confirmed || !AsksEarly() || !minute_gap || !last_minute_gap) return;
     const std::int64_t gap = *last_minute_gap;
     if (n - gap >= 60) return;
-    const auto began = Mod(first_slot - *minute_gap - 1, 60);
+    const auto began = Began();
     const auto second = n - gap;  // the running minute's bits 0 to second - 1 are in
     const bool time_bits_in = second == 36;
     const bool missed_bits_in =
@@ -477,8 +480,8 @@ Reception Decoder::reception() const {
     // minutes: at the end of the first whole minute where the start saw all
     // of them (from second 19 on), else at the second the start began in,
     // two minutes later.
-    if (s.reader.noise() <= kEarlyNoise && !s.whole_minutes_only) {
-        const auto began = Mod(s.first_slot - *s.minute_gap - 1, 60);
+    if (s.AsksEarly()) {
+        const auto began = s.Began();
         const auto due = s.first_slot + 120 - (began < 19 ? began : 0);
         if (due > now_slot) {
             r.expected_wait = seconds(due - now_slot);
